@@ -1,0 +1,306 @@
+// Variables of the action language: the global, local and system stores,
+// reading and writing by name, typed variables, substitution of [name]
+// references in text, [LastError], and the variable file commands.
+//
+// All texts are code-page bytes. Everything here runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "actions/system_variables.h"
+
+namespace folio {
+
+// ---------------------------------------------------------------------------
+// Types
+
+enum class VarType : uint8_t {
+  kUndefined = 0,
+  kString = 1,
+  kInteger = 2,
+  kCurrency = 3,
+  kDecimal = 4,
+  kBoolean = 5,
+  kDate = 6,
+};
+
+// Type information attached to a variable whose type is not Undefined.
+struct TGenericVarInfo {
+  VarType type = VarType::kUndefined;
+  // Decimal: the number of decimals as text; Date: the date format or
+  // "Default"; empty otherwise.
+  std::string format;
+};
+
+// "Undefined", "String", ... compared without regard to case after trimming.
+std::optional<VarType> TypeFromWord(std::string_view word);
+const char* TypeWord(VarType t);
+// One letter per type for the debugger: U S I C P B D.
+char TypeLetter(VarType t);
+
+// "True", "T", "Yes", "Checked", "OK", "1" (any case).
+bool IsTrueWord(std::string_view s);
+// "False", "F", "No", "UnChecked", "Cancel", "0" (any case).
+bool IsFalseWord(std::string_view s);
+
+// ---------------------------------------------------------------------------
+// One store: lines name=value in creation order, with a case-insensitive
+// hash index of the names (code-page upper case).
+
+class TVarStringList {
+ public:
+  struct Line {
+    std::string name;  // as first written
+    std::string value;
+    std::unique_ptr<TGenericVarInfo> info;  // null when untyped
+
+    VarType Type() const { return info ? info->type : VarType::kUndefined; }
+  };
+
+  TVarStringList();
+  ~TVarStringList();
+  TVarStringList(const TVarStringList&) = delete;
+  TVarStringList& operator=(const TVarStringList&) = delete;
+
+  size_t Count() const { return lines_.size(); }
+  bool Empty() const { return lines_.empty(); }
+
+  Line* Find(std::string_view name);
+  const Line* Find(std::string_view name) const;
+
+  // Appends a new line; the name must not be present (use Find first).
+  Line& Add(std::string_view name, std::string value);
+  // Removes the line of that name; false when absent.
+  bool Remove(std::string_view name);
+  // Removes every line and its type information.
+  void Clear();
+
+  // Lines in store order. Do not add or remove while iterating.
+  std::list<Line>::const_iterator begin() const { return lines_.begin(); }
+  std::list<Line>::const_iterator end() const { return lines_.end(); }
+  // Names in store order (a copy, safe to use while the store changes).
+  std::vector<std::string> Names() const;
+
+ private:
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const;
+  };
+  struct KeyEq {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const;
+  };
+  std::list<Line> lines_;
+  // Keys view the names inside lines_ (list nodes never move).
+  std::unordered_map<std::string_view, std::list<Line>::iterator, KeyHash, KeyEq> index_;
+};
+
+// ---------------------------------------------------------------------------
+// Hooks set by the interpreter and the player.
+
+// Where a change notification goes.
+enum class VarNotifyScope : uint8_t {
+  kEverywhere,   // floating windows, menus, objects of every page
+  kCurrentPage,  // objects of the current page and its master page only
+};
+
+struct VariableHooks {
+  // The running action's local store; null when there is none. With
+  // create set, the store is created when the action has none yet.
+  std::function<TVarStringList*(bool create)> local_store;
+
+  // Change notification (object message 1226): "[" + upper-cased name +
+  // "]" and the new value.
+  std::function<void(const std::string& bracketed_upper_name, const std::string& value,
+                     VarNotifyScope scope)>
+      changed;
+
+  // The error box for a non-empty [LastError] (title, button and picture
+  // are the player's); called only while errors are shown and the debugger
+  // is not active.
+  std::function<void(const std::string& text)> show_error_box;
+
+  // Debugger: a non-empty [LastError] as an error line of the current run.
+  std::function<void(const std::string& text)> debugger_error;
+  // Debugger: a variable was created, changed or deleted.
+  std::function<void(const std::string& name, const std::string& value, bool local,
+                     char type_letter)>
+      debugger_variable;
+  // Debugger: every variable was cleared.
+  std::function<void()> debugger_cleared;
+
+  // Reads an embedded file of the package (a name under "embedded:\\\").
+  // Returns false with a message in *error when it cannot.
+  std::function<bool(const std::string& name, std::string* data, std::string* error)>
+      read_embedded;
+  // Debug runs: maps an embedded file name to the designer's copy; returns
+  // the name unchanged when there is no mapping.
+  std::function<std::string(const std::string& name)> map_debug_file;
+};
+
+// Facts about the running publication that system variables show. Paths
+// are the local (Linux) paths; they are shown Windows-style.
+struct PublicationFacts {
+  std::string program_path;      // the player's executable
+  std::string argument_text;     // command-line argument text (CR-joined)
+  std::string publication_path;  // the executable or the package file
+  std::string author;            // AUTHOR=
+  std::string pub_version;       // PUBVERSION=
+  int fo_type = 0;               // publication kind 0..3
+  int debug_mode = 0;            // package debug mode
+};
+
+// Lowest and highest index and count of an array (variables prefix + n).
+struct ArrayInfo {
+  int32_t low = 0;
+  int32_t high = 0;
+  int count = 0;
+};
+
+// Current local date and time as a day number (see common/datetime.h).
+using NowFunction = std::function<double()>;
+
+// ---------------------------------------------------------------------------
+// The variable module. One process-wide instance (Vars()); tests may create
+// their own.
+
+class Variables {
+ public:
+  Variables();
+  ~Variables();
+  Variables(const Variables&) = delete;
+  Variables& operator=(const Variables&) = delete;
+
+  // --- set-up --------------------------------------------------------------
+  VariableHooks& Hooks() { return hooks_; }
+  void SetHost(SystemVariableHost* host);  // null: the null host
+  SystemVariableHost& Host() { return *host_; }
+  void SetPublicationFacts(PublicationFacts facts) { facts_ = std::move(facts); }
+  const PublicationFacts& Facts() const { return facts_; }
+  // The clock for date and time values; null restores the system clock.
+  void SetNow(NowFunction now);
+  double Now() const;
+
+  // Whether a non-empty [LastError] shows the error box (ShowErrors).
+  void SetShowErrors(bool on) { show_errors_ = on; }
+  bool ShowErrors() const { return show_errors_; }
+  // Whether the debugger is attached and listening.
+  void SetDebuggerActive(bool on) { debugger_active_ = on; }
+  bool DebuggerActive() const { return debugger_active_; }
+
+  // The current-object name (system variable Self).
+  void SetCurrentObjectName(std::string name) { self_ = std::move(name); }
+  const std::string& CurrentObjectName() const { return self_; }
+
+  // Whether the publication chose a current folder (written [CurrentDir]).
+  bool CurrentDirChosen() const { return current_dir_chosen_; }
+
+  // --- stores --------------------------------------------------------------
+  TVarStringList& Globals() { return globals_; }
+  const TVarStringList& Globals() const { return globals_; }
+  // The running action's local store, null when none (never creates).
+  TVarStringList* Locals() const;
+
+  // --- operations ----------------------------------------------------------
+  // Replaces [name] references. numeric: a missing or empty value reads as
+  // "0"; name_mode: outermost references give their name, not their value.
+  // instant: the date and time base (the clock when not given).
+  std::string SubstituteVariables(std::string_view text, bool numeric = false,
+                                  bool name_mode = false,
+                                  std::optional<double> instant = std::nullopt);
+
+  // Reads "x", "[x]" or "[Arr[i]]".
+  std::string GetVariable(std::string_view name);
+  // The plain variable name a name text designates ("[Arr[i]]" -> "Arr3").
+  std::string NormalizeName(std::string_view name);
+
+  void SetVariable(std::string_view name, std::string_view value);
+  // Gives whether something was created or changed.
+  bool DefineVariable(std::string_view name, std::string_view type_word,
+                      std::string_view format, bool local);
+  // Type as seen from the running action (locals, then globals).
+  VarType VariableType(std::string_view name);
+  ArrayInfo ArrayBounds(std::string_view prefix);
+  // Empties the global store and the running action's local store.
+  void ClearAllVariables();
+  void SetLastError(std::string_view text);
+
+  // --- commands (parameters already prepared) ------------------------------
+  void SaveVariables(std::string_view file_name);
+  void LoadVariables(std::string_view file_name);
+  void ClearVariables(std::string_view list);
+  void DeleteArray(std::string_view prefix, std::string_view count);
+  void GetArrayInfo(std::string_view prefix, std::string_view low_var,
+                    std::string_view high_var, std::string_view count_var);
+
+  // Value of a system variable by index (no store lookup).
+  std::string ReadSystemVariable(SysVar id, double instant);
+
+ private:
+  struct Found {
+    TVarStringList* store = nullptr;
+    TVarStringList::Line* line = nullptr;
+    bool local = false;
+  };
+  Found FindVariable(std::string_view name);
+  std::string ReadName(std::string_view name, double instant);
+  std::string BracketName(std::string_view name) const;
+  void WriteExisting(const Found& f, std::string_view value);
+  void WriteSystemVariable(SysVar id, std::string_view value);
+  void Notify(std::string_view name, const std::string& value,
+              VarNotifyScope scope = VarNotifyScope::kEverywhere);
+  void ReportToDebugger(std::string_view name, const std::string& value, bool local,
+                        VarType type);
+
+  VariableHooks hooks_;
+  SystemVariableHost* host_;
+  PublicationFacts facts_;
+  NowFunction now_;
+  TVarStringList globals_;
+  bool show_errors_ = true;
+  bool debugger_active_ = false;
+  bool current_dir_chosen_ = false;
+  std::string self_;
+};
+
+// The process-wide variable module.
+Variables& Vars();
+
+// Shorthands on Vars().
+std::string SubstituteVariables(std::string_view text, bool numeric = false,
+                                bool name_mode = false,
+                                std::optional<double> instant = std::nullopt);
+std::string GetVariable(std::string_view name);
+void SetVariable(std::string_view name, std::string_view value);
+bool DefineVariable(std::string_view name, std::string_view type_word, std::string_view format,
+                    bool local);
+VarType VariableType(std::string_view name);
+ArrayInfo ArrayBounds(std::string_view prefix);
+void ClearAllVariables();
+void SetLastError(std::string_view text);
+
+// ---------------------------------------------------------------------------
+// Typed conversions (also used by DateToNum and the debugger).
+
+// Converts a value to a type. decimals_or_format is the variable's format.
+// Returns nothing when the type refuses the value. decimal_separator is the
+// current one.
+std::optional<std::string> ConvertToType(VarType type, std::string_view format,
+                                         std::string_view value);
+// The value a type gives an empty text (Integer "0", Decimal "0.00", ...).
+std::string EmptyValueOf(VarType type, std::string_view format);
+// Message id (324..328) for a refused value of that type; 0 for none.
+int ConversionMessageId(VarType type);
+
+// A 32-bit whole number: optional leading blanks, optional sign, digits.
+std::optional<int32_t> ParseWholeNumber(std::string_view s);
+
+}  // namespace folio
