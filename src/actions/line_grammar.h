@@ -1,0 +1,48 @@
+// The grammar of one action line: its command word and its quoted
+// parameters.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "actions/command_table.h"
+
+namespace folio {
+
+// True for the characters trimmed from lines and words (codes 0..32).
+inline bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The line without leading / trailing characters of codes up to 32.
+std::string_view TrimLeftBlanks(std::string_view s);
+std::string_view TrimBlanks(std::string_view s);
+
+// The command word of a line, as written: the trimmed line up to its first
+// blank or double quote when it holds both a blank and a quote, else the
+// whole trimmed line.
+std::string_view CommandWord(std::string_view line);
+
+struct SplitParams {
+  int count = 0;
+  std::array<std::string, kMaxParams> params;
+  bool unclosed_quote = false;  // a quote still open at the end of the line
+};
+
+// Scans the whole line for quoted parameters (at most ten; text outside
+// quotes is ignored). Returns false on an unclosed quote.
+bool SplitParameters(std::string_view line, SplitParams* out);
+
+// Reserved words (compared with the upper-cased command word).
+enum class ReservedWord { kNone, kElse, kEndIf, kEndWhile, kEndLoop, kDebugOff, kDebugOn };
+ReservedWord ReservedWordOf(std::string_view upper_word);
+
+// A plain number: first character a blank, digit, ".", the decimal separator
+// or "-"; every further character a blank, digit, "." or the separator.
+bool IsPlainNumber(std::string_view s, char decimal_separator);
+
+// True when the name has a drive part: "X:" or "\\server\share".
+bool HasDrivePart(std::string_view name);
+// The text after the last "\" or ":".
+std::string_view FileNamePart(std::string_view name);
+
+}  // namespace folio
