@@ -236,7 +236,8 @@ class Package {
   ReadResult ReadEntry(std::string_view name, Lookup scope = Lookup::kPublication);
   ReadResult ReadEntry(const PackageEntry& entry);
   // Opens the entry as a stream (stored: a window of the file; compressed: an
-  // inflater). The stream stays valid while the package is open.
+  // inflater). Each stream reads at its own offsets and keeps the file open,
+  // so streams never disturb one another.
   StreamResult OpenEntryStream(std::string_view name, Lookup scope = Lookup::kPublication);
   StreamResult OpenEntryStream(const PackageEntry& entry);
   // Reads the stored bytes of an entry from `position`: the count read; 0
@@ -258,11 +259,12 @@ class Package {
   void Cleanup(bool delete_extracted);
 
  private:
-  int OpenSource(std::unique_ptr<PackageSource> source, const std::string& name,
+  int OpenSource(std::shared_ptr<PackageSource> source, const std::string& name,
                  const OpenOptions& options);
   void Close();
 
-  std::unique_ptr<PackageSource> source_;
+  // Shared with the entry streams, which keep it alive.
+  std::shared_ptr<PackageSource> source_;
   bool open_ = false;
   std::string path_;
   PackageSettings settings_;
