@@ -54,8 +54,8 @@ constexpr uint32_t kRegQword = 11;
 
 struct RegValue {
   uint32_t type = kRegSz;
-  // String types: the text without a terminating NUL. kRegDword: 4 bytes,
-  // little-endian. Others: the raw bytes.
+  // kRegSz and kRegExpandSz: the text without a terminating NUL. kRegDword:
+  // 4 bytes, little-endian. Others (kRegMultiSz included): the raw bytes.
   std::string data;
 
   static RegValue String(std::string_view s) { return {kRegSz, std::string(s)}; }
@@ -79,7 +79,8 @@ class Registry {
   Registry(const Registry&) = delete;
   Registry& operator=(const Registry&) = delete;
 
-  // The process-wide store: "<data folder>/registry.reg".
+  // The process-wide store: "<data folder>/registry.reg" (the data folder as
+  // it is at the first call).
   static Registry& Default();
 
   const std::string& StorePath() const { return path_; }
