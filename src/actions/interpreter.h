@@ -164,7 +164,7 @@ class TActionEval {
   void Dispatch(LineInfo& li);
   bool ParseLine(LineInfo& li);
   LineInfo& Info(int n);
-  void ReservedWord(LineInfo& li);
+  void HandleReserved(LineInfo& li);
 
   std::string text_;
   std::vector<std::string_view> lines_;

@@ -1,0 +1,253 @@
+// Handlers of the control-flow commands (blocks, jumps, subroutines, Delay,
+// Suspend, ShowErrors, DebugBreakPoint), the variable commands and Math.
+#include <climits>
+
+#include "actions/command_registry.h"
+#include "actions/expression.h"
+#include "actions/host.h"
+#include "actions/interpreter.h"
+#include "actions/interpreter_internal.h"
+#include "actions/line_grammar.h"
+#include "actions/variables.h"
+#include "common/codepage.h"
+#include "common/number_format.h"
+
+namespace folio {
+namespace {
+
+std::string_view BeforePlus(std::string_view s) { return s.substr(0, s.find('+')); }
+
+// A whole number written in decimal (blanks around, optional sign), clamped
+// to the int range. False for anything else.
+bool ReadLineNumber(std::string_view s, int* out) {
+  s = TrimBlanks(s);
+  if (s.empty()) return false;
+  bool neg = false;
+  size_t i = 0;
+  if (s[0] == '-' || s[0] == '+') {
+    neg = s[0] == '-';
+    i = 1;
+  }
+  if (i == s.size()) return false;
+  long long v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    if (v < INT_MAX) v = v * 10 + (s[i] - '0');
+  }
+  if (v > INT_MAX) v = INT_MAX;
+  *out = static_cast<int>(neg ? -v : v);
+  return true;
+}
+
+// If / While with three prepared parameters. Reports -15 for a bad operator.
+bool SimpleCondition(CommandContext& ctx) {
+  int op = ComparisonOperatorCode(ctx.Param(2));
+  if (op == 0) {
+    ctx.Error(kErrBadOperator, ctx.Param(2));
+    return false;
+  }
+  bool la = ctx.Literal(1), lb = ctx.Literal(3);
+  std::string a = la ? ctx.Param(1) : UpperCase(ctx.Param(1));
+  std::string b = lb ? ctx.Param(3) : UpperCase(ctx.Param(3));
+  return CompareOperands(op, a, b, !la && !lb);
+}
+
+// IfEx / WhileEx: the parameter as written. Reports -15/-16/-17.
+bool ExCondition(CommandContext& ctx) {
+  TActionEval* eval = &ctx.eval;
+  ConditionResult r = EvaluateCondition(ctx.Param(1), [eval](std::string_view raw, bool* lit) {
+    std::string s(raw);
+    bool l = false;
+    PrepareParameter(eval, s, kKindMixed, true, &l);
+    if (lit) *lit = l;
+    return l ? s : UpperCase(s);
+  });
+  if (r.code != 0) {
+    ctx.Error(r.code, r.text);
+    return false;
+  }
+  return r.value;
+}
+
+void StartIf(CommandContext& ctx, bool value) {
+  if (!value) ctx.eval.skip_state = kSkipToElseOrEndIf;
+}
+void StartWhile(CommandContext& ctx, bool value) {
+  if (!value) ctx.eval.skip_state = kSkipToEndWhile;
+}
+
+void DoLoop(CommandContext& ctx) {
+  TActionEval& e = ctx.eval;
+  const std::string& var = ctx.Param(3);
+  if (var.empty()) {
+    e.loop_continue = false;
+    ctx.Error(kErrLoopVariable);
+    return;
+  }
+  if (!e.loop_continue) {
+    SetVariable(var, std::to_string(StrToIntDef(ctx.Param(1), 0)));
+    return;
+  }
+  e.loop_continue = false;
+  int32_t from = StrToIntDef(ctx.Param(1), 0);
+  int32_t to = StrToIntDef(ctx.Param(2), 0);
+  int32_t value = StrToIntDef(GetVariable(var), 0);
+  if (to > from && to > value)
+    SetVariable(var, std::to_string(value + 1));
+  else if (to <= from && to < value)
+    SetVariable(var, std::to_string(value - 1));
+  else
+    e.skip_state = kSkipToEndLoop;
+}
+
+void DoGotoLine(CommandContext& ctx) {
+  TActionEval& e = ctx.eval;
+  int n = 0;
+  if (ReadLineNumber(ctx.Param(1), &n)) {
+    e.JumpTo(n);
+    return;
+  }
+  int label = FindLabelLine(e, ctx.Param(1));
+  if (label < 0) {
+    ctx.Error(kErrLabelNotFound);
+    return;
+  }
+  e.line_number = label;  // continue on the line after the label
+}
+
+void DoDelay(CommandContext& ctx) {
+  long double v = 0;
+  int ms = 0;
+  if (TryStrToFloat(ctx.Param(1), &v)) {
+    if (v > INT_MAX) v = INT_MAX;
+    if (v < -static_cast<long double>(INT_MAX)) v = -static_cast<long double>(INT_MAX);
+    ms = static_cast<int>(v);
+  }
+  if (ms == 0) return;
+  int32_t gen = ctx.eval.generation;
+  auto stop = [gen] { return GeneralAbort() || GenerationNumber() != gen; };
+  if (ms > 0)
+    ctx.host.Wait(ms, SuspensionCounter() > 0, stop);
+  else
+    ctx.host.BusyWait(-ms, stop);
+}
+
+void DoSuspend(CommandContext& ctx) {
+  TActionEval& e = ctx.eval;
+  const std::string& p = ctx.Param(1);
+  if (IsTrueWord(BeforePlus(p))) {
+    e.TakeSuspensionHold();
+    return;
+  }
+  if (e.suspension_holds > 0) --e.suspension_holds;
+  int32_t c = SuspensionCounter();
+  if (c > 0) SetSuspensionCounter(--c);
+  if (c == 0 && !ContainsText(p, "NOBUFFER")) ctx.host.DiscardPendingInput();
+}
+
+void DoBreakPoint(CommandContext& ctx) {
+  if (DebugMode() == 0) return;
+  TActionEval& e = ctx.eval;
+  ActionHost& host = ctx.host;
+  if (DebuggerHooks* dbg = host.Debugger()) {
+    host.PauseNotification(false);
+    int answer = dbg->Report(e.ActionText(), ctx.Param(1), e.action_name, true, e.line_number,
+                             e.source_kind);
+    if (answer == 1) {
+      e.return_flag = true;
+    } else if (answer == 3) {
+      e.return_flag = true;
+      SetGeneralAbort(true);
+      if (e.source_kind != kSourceShutdown) host.CloseMainWindow();
+    }
+    host.PauseNotification(true);
+    return;
+  }
+  host.MessageDialog("BreakPoint", ctx.Param(1), host.LanguageString("L_OK"),
+                     host.DialogPicture("ALERTBOXIMAGE"));
+}
+
+bool EvaluatesFor(VarType t) { return t != VarType::kString && t != VarType::kDate; }
+
+void DoSetVar(CommandContext& ctx) {
+  ctx.Prepare(1, kKindVariable, false);
+  VarType t = VariableType(ctx.Param(1));
+  ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
+  SetVariable(ctx.Param(1), ctx.Param(2));
+}
+
+void DoDefineVar(CommandContext& ctx) {
+  ctx.Prepare(1, kKindVariable);
+  for (int i = 2; i <= 4; ++i) ctx.Prepare(i, kKindText);
+  std::string_view type = TrimBlanks(ctx.Param(2));
+  std::string_view format = TrimBlanks(ctx.Param(3));
+  bool local = SameText(TrimBlanks(ctx.Param(4)), "Local");
+  bool changed = DefineVariable(ctx.Param(1), type, format, local);
+  VarType t = VariableType(ctx.Param(1));
+  if (!changed && t != VarType::kUndefined) return;
+  if (ctx.Param(5).empty()) return;
+  ctx.Prepare(5, kKindMixed, EvaluatesFor(t));
+  SetVariable(ctx.Param(1), ctx.Param(5));
+}
+
+void DoMath(CommandContext& ctx) {
+  SetLastError("");
+  bool had_bracket = ctx.Param(1).find('[') != std::string::npos;
+  ctx.Prepare(1, kKindNumber, false);
+  ctx.Prepare(2, kKindNumber, true);
+  ctx.Prepare(3, kKindVariable, false);
+  MathOutcome out = MathCommand(ctx.Param(1), ctx.Param(2), had_bracket);
+  SetVariable(ctx.Param(3), out.text);
+  if (out.error != 0) ctx.Error(out.error);
+}
+
+}  // namespace
+
+void RegisterControlCommands() {
+  RegisterCommandHandler(cmd::kIf, [](CommandContext& c) { StartIf(c, SimpleCondition(c)); });
+  RegisterCommandHandler(cmd::kIfEx, [](CommandContext& c) { StartIf(c, ExCondition(c)); });
+  RegisterCommandHandler(cmd::kWhile,
+                         [](CommandContext& c) { StartWhile(c, SimpleCondition(c)); });
+  RegisterCommandHandler(cmd::kWhileEx, [](CommandContext& c) { StartWhile(c, ExCondition(c)); });
+  RegisterCommandHandler(cmd::kExitWhile, [](CommandContext& c) {
+    if (BlockOpener(c.eval, false) > 0)
+      c.eval.skip_state = kSkipToEndWhile;
+    else
+      c.Error(kErrExitOutsideLoop);
+  });
+  RegisterCommandHandler(cmd::kLoop, DoLoop);
+  RegisterCommandHandler(cmd::kExitLoop, [](CommandContext& c) {
+    if (BlockOpener(c.eval, true) > 0)
+      c.eval.skip_state = kSkipToEndLoop;
+    else
+      c.Error(kErrExitOutsideLoop);
+  });
+  RegisterCommandHandler(cmd::kGotoLine, DoGotoLine);
+  RegisterCommandHandler(cmd::kGoSub, [](CommandContext& c) {
+    if (!RunSubroutine(c.Param(1), c.eval.flags)) c.Error(kErrSubroutineNotFound);
+  });
+  RegisterCommandHandler(cmd::kReturn, [](CommandContext& c) { c.eval.return_flag = true; });
+  RegisterCommandHandler(cmd::kDelay, DoDelay);
+  RegisterCommandHandler(cmd::kSuspend, DoSuspend);
+  RegisterCommandHandler(cmd::kShowErrors, [](CommandContext& c) {
+    Vars().SetShowErrors(IsTrueWord(BeforePlus(c.Param(1))));
+  });
+  RegisterCommandHandler(cmd::kDebugBreakPoint, DoBreakPoint);
+
+  RegisterCommandHandler(cmd::kSetVar, DoSetVar);
+  RegisterCommandHandler(cmd::kDefineVar, DoDefineVar);
+  RegisterCommandHandler(cmd::kSaveVariables,
+                         [](CommandContext& c) { Vars().SaveVariables(c.Param(1)); });
+  RegisterCommandHandler(cmd::kLoadVariables,
+                         [](CommandContext& c) { Vars().LoadVariables(c.Param(1)); });
+  RegisterCommandHandler(cmd::kClearVariables,
+                         [](CommandContext& c) { Vars().ClearVariables(c.Param(1)); });
+  RegisterCommandHandler(cmd::kDeleteArray,
+                         [](CommandContext& c) { Vars().DeleteArray(c.Param(1), c.Param(2)); });
+  RegisterCommandHandler(cmd::kGetArrayInfo, [](CommandContext& c) {
+    Vars().GetArrayInfo(c.Param(1), c.Param(2), c.Param(3), c.Param(4));
+  });
+  RegisterCommandHandler(cmd::kMath, DoMath);
+}
+
+}  // namespace folio

@@ -1,0 +1,16 @@
+// Helpers the control-flow commands share with the run loop.
+#pragma once
+
+#include <string_view>
+
+#include "actions/interpreter.h"
+
+namespace folio {
+
+// Line number of the opener (While/WhileEx, or Loop) of the block holding
+// the current line, searched backwards; -1 when there is none.
+int BlockOpener(TActionEval& e, bool loop);
+// Line number of the label line ":target" (first match), or -1.
+int FindLabelLine(TActionEval& e, std::string_view target);
+
+}  // namespace folio
