@@ -251,7 +251,8 @@ class Variables {
     bool local = false;
   };
   Found FindVariable(std::string_view name);
-  std::string ReadName(std::string_view name, double instant);
+  // instant: filled from the clock when a date or time value is read first.
+  std::string ReadName(std::string_view name, std::optional<double>& instant);
   std::string BracketName(std::string_view name) const;
   void WriteExisting(const Found& f, std::string_view value);
   void WriteSystemVariable(SysVar id, std::string_view value);
@@ -290,11 +291,13 @@ void SetLastError(std::string_view text);
 // ---------------------------------------------------------------------------
 // Typed conversions (also used by DateToNum and the debugger).
 
-// Converts a value to a type. decimals_or_format is the variable's format.
-// Returns nothing when the type refuses the value. decimal_separator is the
-// current one.
+// Converts a value to a type, with the current decimal separator and date
+// settings. format is the variable's format; now (the clock when not given)
+// supplies the year of a date written without one. Nothing when the type
+// refuses the value.
 std::optional<std::string> ConvertToType(VarType type, std::string_view format,
-                                         std::string_view value);
+                                         std::string_view value,
+                                         std::optional<double> now = std::nullopt);
 // The value a type gives an empty text (Integer "0", Decimal "0.00", ...).
 std::string EmptyValueOf(VarType type, std::string_view format);
 // Message id (324..328) for a refused value of that type; 0 for none.

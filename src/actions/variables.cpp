@@ -1,0 +1,634 @@
+#include "actions/variables.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "common/codepage.h"
+#include "common/datetime.h"
+#include "common/locale_settings.h"
+#include "common/messages.h"
+#include "compat/paths.h"
+#include "compat/win_errors.h"
+#include "package/package.h"
+
+namespace folio {
+
+// ---------------------------------------------------------------------------
+// TVarStringList
+
+size_t TVarStringList::KeyHash::operator()(std::string_view s) const {
+  const CodePage& cp = CurrentCodePage();
+  uint64_t h = 1469598103934665603ull;
+  for (char c : s) {
+    h ^= cp.Upper(static_cast<unsigned char>(c));
+    h *= 1099511628211ull;
+  }
+  return static_cast<size_t>(h);
+}
+
+bool TVarStringList::KeyEq::operator()(std::string_view a, std::string_view b) const {
+  return SameText(a, b);
+}
+
+TVarStringList::TVarStringList() = default;
+TVarStringList::~TVarStringList() = default;
+
+TVarStringList::Line* TVarStringList::Find(std::string_view name) {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : &*it->second;
+}
+
+const TVarStringList::Line* TVarStringList::Find(std::string_view name) const {
+  auto it = index_.find(name);
+  return it == index_.end() ? nullptr : &*it->second;
+}
+
+TVarStringList::Line& TVarStringList::Add(std::string_view name, std::string value) {
+  lines_.push_back(Line{std::string(name), std::move(value), nullptr});
+  auto it = std::prev(lines_.end());
+  auto [pos, inserted] = index_.emplace(std::string_view(it->name), it);
+  if (!inserted) {  // a caller's mistake: keep the first, drop the copy
+    lines_.pop_back();
+    return *pos->second;
+  }
+  return *it;
+}
+
+bool TVarStringList::Remove(std::string_view name) {
+  auto it = index_.find(name);
+  if (it == index_.end()) return false;
+  auto line = it->second;
+  index_.erase(it);
+  lines_.erase(line);
+  return true;
+}
+
+void TVarStringList::Clear() {
+  index_.clear();
+  lines_.clear();
+}
+
+std::vector<std::string> TVarStringList::Names() const {
+  std::vector<std::string> out;
+  out.reserve(lines_.size());
+  for (const auto& l : lines_) out.push_back(l.name);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Variables
+
+namespace {
+
+bool IsLastErrorName(std::string_view name) { return SameText(name, "LastError"); }
+
+std::string_view TrimView(std::string_view s) {
+  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
+  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
+  return s;
+}
+
+void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
+  if (what.empty()) return;
+  std::string out;
+  size_t from = 0;
+  for (size_t at; (at = s.find(what, from)) != std::string::npos; from = at + what.size()) {
+    out.append(s, from, at - from);
+    out += with;
+  }
+  if (from == 0) return;
+  out.append(s, from, std::string::npos);
+  s = std::move(out);
+}
+
+}  // namespace
+
+Variables::Variables() : host_(&NullSystemVariableHost()) {}
+Variables::~Variables() = default;
+
+void Variables::SetHost(SystemVariableHost* host) {
+  host_ = host ? host : &NullSystemVariableHost();
+}
+
+void Variables::SetNow(NowFunction now) { now_ = std::move(now); }
+
+double Variables::Now() const { return now_ ? now_() : SystemNow(); }
+
+TVarStringList* Variables::Locals() const {
+  return hooks_.local_store ? hooks_.local_store(false) : nullptr;
+}
+
+Variables::Found Variables::FindVariable(std::string_view name) {
+  if (TVarStringList* loc = Locals()) {
+    if (auto* line = loc->Find(name)) return {loc, line, true};
+  }
+  if (auto* line = globals_.Find(name)) return {&globals_, line, false};
+  return {};
+}
+
+std::string Variables::ReadName(std::string_view name, std::optional<double>& instant) {
+  if (TVarStringList* loc = Locals()) {
+    if (const auto* line = loc->Find(name)) return line->value;
+  }
+  if (const auto* line = globals_.Find(name)) return line->value;
+  int sys = FindSystemVariable(name);
+  if (sys >= 0) {
+    if (!instant) instant = Now();
+    return ReadSystemVariable(static_cast<SysVar>(sys), *instant);
+  }
+  if (!name.empty() && name[0] == '#') {
+    int32_t code = 0;
+    if (auto n = ParseWholeNumber(name.substr(1))) code = *n;
+    code = std::clamp<int32_t>(code, 0, 255);
+    return std::string(1, static_cast<char>(code));
+  }
+  return {};
+}
+
+std::string Variables::SubstituteVariables(std::string_view text, bool numeric, bool name_mode,
+                                           std::optional<double> instant) {
+  if (text.find_first_of("[]") == std::string_view::npos) return std::string(text);
+  // Date and time values of one substitution share one instant, taken when a
+  // first one is read.
+  std::optional<double> when = instant;
+  auto read = [&](std::string_view name) { return ReadName(name, when); };
+
+  std::string out;
+  out.reserve(text.size());
+  // Names being collected, one per open reference (innermost last).
+  std::vector<std::string> open;
+  for (char c : text) {
+    if (open.empty()) {
+      if (c == '[') open.emplace_back();
+      else if (c == ']') break;  // a stray "]" ends the text
+      else out += c;
+      continue;
+    }
+    if (c == '[') {
+      open.emplace_back();
+    } else if (c == ']') {
+      if (open.back().empty()) continue;
+      std::string name = std::move(open.back());
+      open.pop_back();
+      if (!open.empty()) {
+        open.back() += read(name);  // inner references: always their value
+      } else if (name_mode) {
+        out += name;
+      } else {
+        std::string v = read(name);
+        if (numeric && v.empty()) v = "0";
+        out += v;
+      }
+    } else {
+      open.back() += c;
+    }
+  }
+  // An unfinished reference at the end is dropped.
+  return out;
+}
+
+std::string Variables::BracketName(std::string_view name) const {
+  if (name.empty()) return {};
+  std::string s;
+  s.reserve(name.size() + 2);
+  if (name.front() != '[') s += '[';
+  s += name;
+  if (s.back() != ']') s += ']';
+  int opens = 1, closes = 0;
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] == '[') ++opens;
+    else if (s[i] == ']') ++closes;
+  }
+  if (closes < opens) s += ']';
+  else if (closes > opens) s.insert(s.begin(), '[');
+  return s;
+}
+
+std::string Variables::NormalizeName(std::string_view name) {
+  // Fast path: a plain name without brackets is its own normal form.
+  if (name.find_first_of("[]") == std::string_view::npos) return std::string(name);
+  return SubstituteVariables(BracketName(name), false, true);
+}
+
+std::string Variables::GetVariable(std::string_view name) {
+  if (name.empty()) return {};
+  return SubstituteVariables(BracketName(name));
+}
+
+void Variables::Notify(std::string_view name, const std::string& value, VarNotifyScope scope) {
+  if (!hooks_.changed) return;
+  std::string n;
+  n.reserve(name.size() + 2);
+  n += '[';
+  n += UpperCase(name);
+  n += ']';
+  hooks_.changed(n, value, scope);
+}
+
+void Variables::ReportToDebugger(std::string_view name, const std::string& value, bool local,
+                                 VarType type) {
+  if (debugger_active_ && hooks_.debugger_variable)
+    hooks_.debugger_variable(std::string(name), value, local, TypeLetter(type));
+}
+
+void Variables::WriteExisting(const Found& f, std::string_view value) {
+  TVarStringList::Line* line = f.line;
+  const std::string name = line->name;
+  if (value.empty() && !line->info) {
+    f.store->Remove(name);
+    ReportToDebugger(name, {}, f.local, VarType::kUndefined);
+    Notify(name, {});
+    return;
+  }
+  if (line->value == value) return;
+  if (!line->info) {
+    line->value.assign(value);
+    ReportToDebugger(name, line->value, f.local, VarType::kUndefined);
+    Notify(name, line->value);
+    return;
+  }
+  const VarType type = line->info->type;
+  auto converted = ConvertToType(type, line->info->format, value, Now());
+  if (converted) {
+    line->value = std::move(*converted);
+    std::string v = line->value;
+    ReportToDebugger(name, v, f.local, type);
+    Notify(name, v);
+    return;
+  }
+  // Refused: the variable keeps its value. [LastError] is not reported on
+  // itself, which would loop when it has a type that refuses the message.
+  std::string kept = line->value;
+  if (!IsLastErrorName(name)) SetLastError(FormatMessage(ConversionMessageId(type), value));
+  Notify(name, kept);
+}
+
+void Variables::SetVariable(std::string_view name_text, std::string_view value) {
+  const std::string name = NormalizeName(name_text);
+  if (name.empty()) return;
+  if (!value.empty() && IsLastErrorName(name)) {
+    std::string text(value);
+    if (show_errors_ && !debugger_active_ && hooks_.show_error_box) hooks_.show_error_box(text);
+    if (debugger_active_ && hooks_.debugger_error) hooks_.debugger_error(text);
+  }
+  // Looked up after the error box, which may have let other actions run.
+  Found f = FindVariable(name);
+  if (f.line) {
+    WriteExisting(f, value);
+    return;
+  }
+  int sys = FindSystemVariable(name);
+  if (sys >= 0) {
+    auto id = static_cast<SysVar>(sys);
+    if (!SystemVariableWritable(id)) {
+      SetLastError(Message(229) + " [" + name + "].");
+      return;
+    }
+    WriteSystemVariable(id, value);
+    Notify(name, std::string(value));
+    return;
+  }
+  // Character codes read as characters; they are not variables.
+  if (name[0] == '#') return;
+  if (!value.empty()) {
+    globals_.Add(name, std::string(value));
+    ReportToDebugger(name, std::string(value), false, VarType::kUndefined);
+  }
+  Notify(name, std::string(value));
+}
+
+bool Variables::DefineVariable(std::string_view name_text, std::string_view type_word,
+                               std::string_view format, bool local) {
+  auto type = TypeFromWord(type_word);
+  if (!type) {
+    SetLastError(FormatMessage(330, type_word));
+    return false;
+  }
+  const std::string name = NormalizeName(name_text);
+  if (name.empty()) return false;
+  TVarStringList* store = &globals_;
+  if (local && hooks_.local_store) {
+    if (TVarStringList* loc = hooks_.local_store(true)) store = loc;
+  }
+  const bool in_locals = store != &globals_;
+
+  if (TVarStringList::Line* line = store->Find(name)) {
+    const VarType old_type = line->Type();
+    const std::string old_format = line->info ? line->info->format : std::string();
+    if (old_type == *type && old_format == format) return false;
+    if (*type == VarType::kUndefined) line->info.reset();
+    else line->info = std::make_unique<TGenericVarInfo>(TGenericVarInfo{*type, std::string(format)});
+    std::optional<std::string> value;
+    if (old_type == VarType::kDate && *type == VarType::kDate) {
+      auto d = ReadDateText(line->value, old_format, Locale(), Now());
+      if (d) value = WriteDateText(*d, format, Locale());
+    } else {
+      value = ConvertToType(*type, format, line->value, Now());
+    }
+    line->value = value ? std::move(*value) : EmptyValueOf(*type, format);
+    std::string v = line->value, n = line->name;
+    ReportToDebugger(n, v, in_locals, *type);
+    Notify(n, v);
+    return true;
+  }
+
+  if (IsLastErrorName(name) || FindSystemVariable(name) >= 0) {
+    SetLastError(FormatMessage(329, "[" + name + "]"));
+    return false;
+  }
+  if (!local && *type == VarType::kUndefined) return false;
+  auto& line = store->Add(name, EmptyValueOf(*type, format));
+  if (*type != VarType::kUndefined)
+    line.info = std::make_unique<TGenericVarInfo>(TGenericVarInfo{*type, std::string(format)});
+  std::string v = line.value;
+  ReportToDebugger(name, v, in_locals, *type);
+  Notify(name, v);
+  return true;
+}
+
+VarType Variables::VariableType(std::string_view name_text) {
+  const std::string name = NormalizeName(name_text);
+  if (name.empty()) return VarType::kUndefined;
+  Found f = FindVariable(name);
+  return f.line ? f.line->Type() : VarType::kUndefined;
+}
+
+ArrayInfo Variables::ArrayBounds(std::string_view prefix_text) {
+  ArrayInfo info;
+  const std::string prefix = NormalizeName(prefix_text);
+  if (prefix.empty()) return info;
+  auto scan = [&](const TVarStringList& store) {
+    for (const auto& line : store) {
+      const std::string& n = line.name;
+      if (n.size() <= prefix.size()) continue;
+      if (!SameText(std::string_view(n).substr(0, prefix.size()), prefix)) continue;
+      auto index = ParseWholeNumber(std::string_view(n).substr(prefix.size()));
+      if (!index) continue;
+      if (info.count == 0 || *index < info.low) info.low = *index;
+      if (info.count == 0 || *index > info.high) info.high = *index;
+      ++info.count;
+    }
+  };
+  if (const TVarStringList* loc = Locals()) scan(*loc);
+  scan(globals_);
+  return info;
+}
+
+void Variables::ClearAllVariables() {
+  globals_.Clear();
+  if (TVarStringList* loc = Locals()) loc->Clear();
+  if (debugger_active_ && hooks_.debugger_cleared) hooks_.debugger_cleared();
+}
+
+void Variables::SetLastError(std::string_view text) { SetVariable("LastError", text); }
+
+// ---------------------------------------------------------------------------
+// Commands
+
+namespace {
+
+// The Linux path of a file name as a publication writes it.
+compat::PathResult LocalPath(std::string_view windows_name) {
+  return compat::ToLinuxPath(windows_name);
+}
+
+std::string CannotCreate(std::string_view name, int code) {
+  return "Cannot create file \"" + std::string(name) + "\". " + compat::WinErrorMessage(code);
+}
+
+std::string CannotOpen(std::string_view name, int code) {
+  return "Cannot open file \"" + std::string(name) + "\". " + compat::WinErrorMessage(code);
+}
+
+// Writes data to path through a temporary file in the same folder that then
+// replaces it, so that a failure never leaves a half-written file. Keeps the
+// permissions of the file it replaces. Returns 0 or a Windows error code.
+int WriteFileReplacing(const std::string& path, const std::string& data) {
+  std::string folder = ".";
+  std::string base = path;
+  if (size_t slash = path.rfind('/'); slash != std::string::npos) {
+    folder = slash == 0 ? "/" : path.substr(0, slash);
+    base = path.substr(slash + 1);
+  }
+  if (base.empty()) return compat::winerr::kInvalidName;
+  struct stat st{};
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) return compat::winerr::kAccessDenied;
+  mode_t mode;
+  if (exists) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::string tmp = (folder == "/" ? std::string() : folder) + "/." + base + ".XXXXXX";
+  std::vector<char> templ(tmp.begin(), tmp.end());
+  templ.push_back('\0');
+  int fd = ::mkstemp(templ.data());
+  if (fd < 0) return compat::WinErrorFromErrno(errno);
+  tmp.assign(templ.data());
+  int err = 0;
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (!err && ::fchmod(fd, mode) != 0) err = errno;
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  if (!err && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+  if (err) {
+    ::unlink(tmp.c_str());
+    return compat::FileErrorFromErrno(err);
+  }
+  return 0;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* data, int* error) {
+  errno = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = compat::WinErrorFromErrno(errno);
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    *error = compat::winerr::kAccessDenied;
+    return false;
+  }
+  data->clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      *error = compat::WinErrorFromErrno(errno);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    data->append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool IsEmbeddedName(std::string_view name) {
+  return name.size() >= kEmbeddedPrefix.size() &&
+         SameText(name.substr(0, kEmbeddedPrefix.size()), kEmbeddedPrefix);
+}
+
+}  // namespace
+
+void Variables::SaveVariables(std::string_view file_name) {
+  std::string data;
+  for (const auto& line : globals_) {
+    std::string v = line.value;
+    ReplaceAll(v, "\r", "[#13]");
+    ReplaceAll(v, "\n", "[#10]");
+    data += line.name;
+    data += '=';
+    data += v;
+    data += "\r\n";
+  }
+  compat::PathResult p = LocalPath(file_name);
+  int err = p.ok() ? WriteFileReplacing(p.path, data) : p.error;
+  SetLastError(err ? CannotCreate(file_name, err) : std::string());
+}
+
+void Variables::LoadVariables(std::string_view file_name_text) {
+  std::string file_name(file_name_text);
+  if (facts_.debug_mode != 0 && hooks_.map_debug_file) file_name = hooks_.map_debug_file(file_name);
+  std::string data;
+  if (IsEmbeddedName(file_name)) {
+    std::string error;
+    bool ok = hooks_.read_embedded && hooks_.read_embedded(file_name, &data, &error);
+    if (!ok) {
+      SetLastError(error.empty() ? CannotOpen(file_name, compat::winerr::kFileNotFound) : error);
+      return;
+    }
+  } else {
+    compat::PathResult p = LocalPath(file_name);
+    int err = p.error;
+    if (p.ok()) ReadWholeFile(p.path, &data, &err);
+    if (err) {
+      SetLastError(CannotOpen(file_name, err));
+      return;
+    }
+  }
+  // Lines end with CR LF, LF or CR.
+  size_t pos = 0;
+  while (pos < data.size()) {
+    size_t end = data.find_first_of("\r\n", pos);
+    if (end == std::string::npos) end = data.size();
+    std::string_view line(data.data() + pos, end - pos);
+    pos = end;
+    if (pos < data.size() && data[pos] == '\r') ++pos;
+    if (pos < data.size() && data[pos] == '\n') ++pos;
+    size_t eq = line.find('=');
+    if (eq == std::string_view::npos || eq == 0) continue;
+    std::string value(line.substr(eq + 1));
+    ReplaceAll(value, "[#13]", "\r");
+    ReplaceAll(value, "[#10]", "\n");
+    SetVariable(line.substr(0, eq), value);
+  }
+  SetLastError({});
+}
+
+void Variables::ClearVariables(std::string_view list_text) {
+  std::string list(list_text);
+  std::replace(list.begin(), list.end(), ',', '|');
+  if (!TrimView(list).empty()) {
+    size_t from = 0;
+    for (;;) {
+      size_t bar = list.find('|', from);
+      std::string_view item(list.data() + from,
+                            (bar == std::string::npos ? list.size() : bar) - from);
+      SetVariable(item, {});
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    return;
+  }
+  // Every global variable in store order; locals of the same name are not
+  // touched.
+  for (const std::string& name : globals_.Names()) {
+    if (auto* line = globals_.Find(name)) WriteExisting(Found{&globals_, line, false}, {});
+  }
+}
+
+void Variables::DeleteArray(std::string_view prefix_text, std::string_view count) {
+  const std::string prefix = NormalizeName(prefix_text);
+  ArrayInfo info = ArrayBounds(prefix);
+  if (info.count == 0) return;
+  int32_t last = info.high;
+  if (!SameText(TrimView(count), "All")) {
+    if (auto n = ParseWholeNumber(count)) last = *n;
+  }
+  // Only indexes that exist are written: a missing element has nothing to
+  // delete, and a sparse array with a huge range stays quick.
+  std::set<int32_t> present;
+  auto scan = [&](const TVarStringList& store) {
+    for (const auto& line : store) {
+      const std::string& n = line.name;
+      if (n.size() <= prefix.size()) continue;
+      if (!SameText(std::string_view(n).substr(0, prefix.size()), prefix)) continue;
+      auto index = ParseWholeNumber(std::string_view(n).substr(prefix.size()));
+      if (index && *index >= info.low && *index <= last) present.insert(*index);
+    }
+  };
+  if (const TVarStringList* loc = Locals()) scan(*loc);
+  scan(globals_);
+  for (int32_t n : present) SetVariable(prefix + std::to_string(n), {});
+}
+
+void Variables::GetArrayInfo(std::string_view prefix, std::string_view low_var,
+                             std::string_view high_var, std::string_view count_var) {
+  ArrayInfo info = ArrayBounds(prefix);
+  if (info.count > 0) {
+    SetVariable(low_var, std::to_string(info.low));
+    SetVariable(high_var, std::to_string(info.high));
+  }
+  SetVariable(count_var, std::to_string(info.count));
+}
+
+// ---------------------------------------------------------------------------
+// Process-wide instance
+
+Variables& Vars() {
+  static Variables* v = new Variables();  // lives until exit; never destroyed
+  return *v;
+}
+
+std::string SubstituteVariables(std::string_view text, bool numeric, bool name_mode,
+                                std::optional<double> instant) {
+  return Vars().SubstituteVariables(text, numeric, name_mode, instant);
+}
+std::string GetVariable(std::string_view name) { return Vars().GetVariable(name); }
+void SetVariable(std::string_view name, std::string_view value) { Vars().SetVariable(name, value); }
+bool DefineVariable(std::string_view name, std::string_view type_word, std::string_view format,
+                    bool local) {
+  return Vars().DefineVariable(name, type_word, format, local);
+}
+VarType VariableType(std::string_view name) { return Vars().VariableType(name); }
+ArrayInfo ArrayBounds(std::string_view prefix) { return Vars().ArrayBounds(prefix); }
+void ClearAllVariables() { Vars().ClearAllVariables(); }
+void SetLastError(std::string_view text) { Vars().SetLastError(text); }
+
+}  // namespace folio
