@@ -287,7 +287,7 @@ bool TryStrToFloat(std::string_view text, long double* out, char separator) {
   if (significant == 0) {
     value = 0;
   } else {
-    long scale = exp10 + dropped_whole - fraction_used;
+    long scale = exp10 + dropped_whole - fraction_used - leading_fraction_zeros;
     if (exact && significant <= 19 && scale >= -kMaxExactPow10 && scale <= kMaxExactPow10) {
       // Both operands exact: one correctly rounded operation.
       long double m = static_cast<long double>(mantissa);
