@@ -96,7 +96,7 @@ std::string WindowsPathLocked(const std::string& path) {
     }
   }
   if (best_idx < 0) return {};
-  std::string rest = FromUtf8(std::string_view(path).substr(best == 1 ? 1 : best));
+  std::string rest = FromUtf8(std::string_view(path).substr(best == 1 ? 0 : best));
   std::string out(1, static_cast<char>('A' + best_idx));
   out += ':';
   for (char c : rest) out += c == '/' ? '\\' : c;
