@@ -94,7 +94,6 @@ class ScriptReader {
   std::string buf_;
   size_t off_ = 0;   // start of the pending text in buf_
   size_t scan_ = 0;  // bytes of pending text known to hold no CR LF
-  std::string line_;  // holds the last line when it cannot stay in buf_
   uint64_t line_number_ = 0;
 };
 
