@@ -1,6 +1,7 @@
 #include "publication/script_dump.h"
 
 #include "common/codepage.h"
+#include "common/json.h"
 #include "publication/script_reader.h"
 
 namespace folio {
@@ -16,24 +17,8 @@ const char* KindName(KeywordKind k) {
   return "text";
 }
 
-// Writes UTF-8 text as a JSON string literal.
-void WriteJsonString(std::ostream& out, std::string_view s) {
-  static const char kHex[] = "0123456789abcdef";
-  out << '"';
-  for (char c : s) {
-    unsigned char u = static_cast<unsigned char>(c);
-    switch (c) {
-      case '"': out << "\\\""; break;
-      case '\\': out << "\\\\"; break;
-      case '\n': out << "\\n"; break;
-      case '\r': out << "\\r"; break;
-      case '\t': out << "\\t"; break;
-      default:
-        if (u < 0x20 || u == 0x7F) out << "\\u00" << kHex[u >> 4] << kHex[u & 15];
-        else out << c;
-    }
-  }
-  out << '"';
+void WriteJsonString(std::ostream& out, std::string_view utf8) {
+  out << JsonString(utf8);
 }
 
 }  // namespace
