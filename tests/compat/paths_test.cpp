@@ -13,7 +13,7 @@ namespace folio::compat {
 namespace {
 
 using testing::ScopedEnv;
-using testing::TempFolder;
+using testing::ScratchFolder;
 using testing::WriteFile;
 namespace fs = std::filesystem;
 
@@ -33,7 +33,7 @@ class PathsTest : public ::testing::Test {
   }
   void TearDown() override { ResetDriveMap(); }
 
-  TempFolder tmp_;
+  ScratchFolder tmp_;
 };
 
 TEST_F(PathsTest, WindowsToLinux) {
@@ -204,7 +204,7 @@ TEST_F(PathsTest, DriveMapFromEnvironment) {
 }
 
 TEST(DataFolder, ChosenFromTheEnvironment) {
-  TempFolder tmp;
+  ScratchFolder tmp;
   ResetDriveMap();
   struct Case {
     std::optional<std::string> data_dir, test, xdg, home;

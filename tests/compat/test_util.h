@@ -11,13 +11,13 @@
 namespace folio::compat::testing {
 
 // A fresh folder under the system's temporary folder, removed at the end.
-class TempFolder {
+class ScratchFolder {
  public:
-  TempFolder() {
+  ScratchFolder() {
     std::string templ = (std::filesystem::temp_directory_path() / "folio-compat-XXXXXX").string();
     path_ = mkdtemp(templ.data()) ? templ : std::string();
   }
-  ~TempFolder() {
+  ~ScratchFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
   }
