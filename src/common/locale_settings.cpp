@@ -30,15 +30,18 @@ std::string DateFormatFromStrftime(const std::string& fmt, char* separator) {
     char c = fmt[i];
     if (c == '%' && i + 1 < fmt.size()) {
       char k = fmt[++i];
-      // Flags and widths of glibc extensions ("%-d", "%Ey") are skipped.
+      // Flags of glibc extensions ("%-d", "%Ey"); "-" drops the padding.
+      bool unpadded = false;
       while ((k == '-' || k == '_' || k == '0' || k == '^' || k == '#' || k == 'E' ||
               k == 'O') &&
-             i + 1 < fmt.size())
+             i + 1 < fmt.size()) {
+        if (k == '-') unpadded = true;
         k = fmt[++i];
+      }
       switch (k) {
-        case 'd': out += "dd"; break;
+        case 'd': out += unpadded ? "d" : "dd"; break;
         case 'e': out += "d"; break;
-        case 'm': out += "mm"; break;
+        case 'm': out += unpadded ? "m" : "mm"; break;
         case 'y':
         case 'Y':
         case 'C': out += "yyyy"; break;
@@ -147,7 +150,7 @@ LocaleSettings SystemLocaleSettings() {
   const char* dfmt = nl_langinfo_l(D_FMT, h.loc);
   if (dfmt && *dfmt) {
     char sep = '/';
-    std::string f = DateFormatFromStrftime(dfmt, &sep);
+    std::string f = DateFormatFromStrftime(LocaleText(dfmt, utf8), &sep);
     if (!f.empty()) {
       s.short_date_format = f;
       s.date_separator = sep;
