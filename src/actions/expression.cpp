@@ -193,12 +193,26 @@ constexpr int Goto(int state, Symbol symbol) {
   return -1;
 }
 
+struct GotoTable {
+  int8_t next[kStates][6]{};
+};
+
+constexpr GotoTable BuildGotoTable() {
+  GotoTable t{};
+  for (int st = 0; st < kStates; ++st) {
+    for (int sym = kE; sym <= kA; ++sym) t.next[st][sym] = static_cast<int8_t>(Goto(st, Symbol(sym)));
+  }
+  return t;
+}
+
+constexpr GotoTable kGotoTable = BuildGotoTable();
+
 struct RuleInfo {
   Symbol lhs;
   int length;
 };
 
-constexpr RuleInfo RuleOf(int rule) {
+constexpr RuleInfo RuleOfSlow(int rule) {
   switch (rule) {
     case 1: case 2: return {kE, 3};
     case 3: return {kE, 1};
@@ -215,6 +229,18 @@ constexpr RuleInfo RuleOf(int rule) {
   }
   return {kE, 0};
 }
+
+struct RuleTable {
+  RuleInfo rule[33]{};
+};
+
+constexpr RuleTable BuildRuleTable() {
+  RuleTable t{};
+  for (int r = 0; r <= 32; ++r) t.rule[r] = RuleOfSlow(r);
+  return t;
+}
+
+constexpr RuleTable kRuleTable = BuildRuleTable();
 
 constexpr int kMaxStack = 20;
 
@@ -287,7 +313,6 @@ long double Compute(int rule, const Entry* rhs, bool* math_error) {
     case 9: return -rhs[1].value;
     case 14: return rhs[1].value;
     case 16: return ApplyFunction(rhs[0].function, rhs[2].value, math_error);
-    default: return rhs[0].value;  // unit rules
   }
   *math_error = true;
   return 0;
@@ -322,7 +347,14 @@ EvalStatus Run(std::string_view text, long double* result) {
       continue;
     }
     int rule = a - 100;
-    RuleInfo info = RuleOf(rule);
+    const RuleInfo& info = kRuleTable.rule[rule];
+    if (info.length == 1) {
+      // A unit rule keeps the value; only the state changes.
+      int next = kGotoTable.next[stack[top - 1].state][info.lhs];
+      if (next < 0) return EvalStatus::kSyntaxError;
+      stack[top].state = next;
+      continue;
+    }
     const Entry* rhs = &stack[top - info.length + 1];
     long double v = 0;
     if (!math_error) {
@@ -333,7 +365,7 @@ EvalStatus Run(std::string_view text, long double* result) {
       }
     }
     top -= info.length;
-    int next = Goto(stack[top].state, info.lhs);
+    int next = kGotoTable.next[stack[top].state][info.lhs];
     if (next < 0) return EvalStatus::kSyntaxError;
     stack[++top] = {next, 0, v};
   }
@@ -343,9 +375,8 @@ EvalStatus Run(std::string_view text, long double* result) {
 }
 
 // Upper-cases, puts "0" before a leading "+" and makes "." the separator.
-void Normalise(std::string_view expression, std::string* out) {
+void Normalise(std::string_view expression, char sep, std::string* out) {
   const CodePage& cp = CurrentCodePage();
-  const char sep = DecimalSeparator();
   out->clear();
   out->reserve(expression.size() + 1);
   if (!expression.empty() && expression[0] == '+') out->push_back('0');
@@ -355,37 +386,42 @@ void Normalise(std::string_view expression, std::string* out) {
   }
 }
 
-std::string FormatResult(long double value, int decimals) {
+std::string FormatResult(long double value, int decimals, char sep) {
   // Avoid writing "-0".
   if (value == 0) value = 0;
-  return decimals < 0 ? FormatGeneral(value, DecimalSeparator())
-                      : FormatFixed(value, decimals, DecimalSeparator());
+  return decimals < 0 ? FormatGeneral(value, sep) : FormatFixed(value, decimals, sep);
 }
 
-}  // namespace
-
-EvalStatus EvaluateValue(std::string_view expression, long double* value) {
+EvalStatus EvaluateWith(std::string_view expression, char sep, long double* value) {
   thread_local std::string buffer;
-  Normalise(expression, &buffer);
+  Normalise(expression, sep, &buffer);
   long double v = 0;
   EvalStatus status = Run(buffer, &v);
   if (status == EvalStatus::kOk) *value = v;
   return status;
 }
 
+}  // namespace
+
+EvalStatus EvaluateValue(std::string_view expression, long double* value) {
+  return EvaluateWith(expression, DecimalSeparator(), value);
+}
+
 EvalResult Evaluate(std::string_view expression, int decimals) {
+  const char sep = DecimalSeparator();
   EvalResult r;
-  r.status = EvaluateValue(expression, &r.value);
-  r.text = r.status == EvalStatus::kOk ? FormatResult(r.value, decimals) : "Error";
+  r.status = EvaluateWith(expression, sep, &r.value);
+  r.text = r.status == EvalStatus::kOk ? FormatResult(r.value, decimals, sep) : "Error";
   if (r.status != EvalStatus::kOk) r.value = 0;
   return r;
 }
 
 bool TryEvaluate(std::string_view text, std::string* result) {
+  const char sep = DecimalSeparator();
   long double v = 0;
-  EvalStatus status = EvaluateValue(text, &v);
+  EvalStatus status = EvaluateWith(text, sep, &v);
   if (status == EvalStatus::kSyntaxError) return false;
-  *result = status == EvalStatus::kOk ? FormatResult(v, -1) : "Error";
+  *result = status == EvalStatus::kOk ? FormatResult(v, -1, sep) : "Error";
   return true;
 }
 
