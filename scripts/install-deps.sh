@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev
   tcl
+  qt6-base-dev libgl-dev xvfb xauth
   python3
 )
 missing=()
