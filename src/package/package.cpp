@@ -376,7 +376,8 @@ PackageEntry* Package::FindEntry(std::string_view name, Lookup scope) {
 }
 
 std::string Package::ResolveBareName(std::string_view name) const {
-  std::string colon = ":" + std::string(name);
+  std::string colon(1, ':');
+  colon.append(name);
   for (const PackageEntry& e : entries_) {
     if (SameText(e.name, kScriptEntryName)) continue;
     if (SameText(e.name, colon) || SameText(EntryFileNamePart(e.name), name)) return e.name;
@@ -426,7 +427,11 @@ ExtractResult Package::ExtractEntry(PackageEntry& entry, bool unique_name) {
   std::string path;
   if (unique_name) {
     std::string ext = EntryExtension(part);
-    std::string suffix = ext.empty() ? "" : "." + ToUtf8(ext);
+    std::string suffix;
+    if (!ext.empty()) {
+      suffix = ".";
+      suffix += ToUtf8(ext);
+    }
     if (suffix.find('\0') != std::string::npos) suffix.clear();
     uint32_t base = DosDateTimeNow() + 1000033037u;
     for (int attempt = 0; attempt < kMaxUniqueAttempts; ++attempt) {
