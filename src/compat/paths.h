@@ -24,8 +24,8 @@ namespace folio::compat {
 std::string DriveRoot(char letter);
 // Maps a letter to a Linux folder (made absolute); an empty folder unmaps it.
 void SetDriveRoot(char letter, std::string_view linux_folder);
-// Forgets SetDriveRoot()/SetDataFolder() choices and reads the environment
-// again (tests).
+// Forgets SetDriveRoot()/SetDataFolder() choices and the current folder, and
+// reads the environment again (tests).
 void ResetDriveMap();
 // Mapped letters, upper case, in order A..Z.
 std::vector<char> MappedDrives();
