@@ -10,6 +10,7 @@ packages=(
   tcl
   qt6-base-dev libgl-dev xvfb xauth
   python3
+  libcanberra-dev libpulse-dev
 )
 missing=()
 for p in "${packages[@]}"; do

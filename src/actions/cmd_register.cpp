@@ -1,0 +1,13 @@
+#include "actions/cmd_register.h"
+
+namespace folio {
+
+void RegisterCoreCommandHandlers() {
+  RegisterTextCommands();
+  RegisterNumberCommands();
+  RegisterSystemCommands();
+  RegisterFileCommands();
+  RegisterRegistryCommands();
+}
+
+}  // namespace folio
