@@ -91,6 +91,13 @@ namespace {
 
 bool IsLastErrorName(std::string_view name) { return SameText(name, "LastError"); }
 
+// Position of the first "[" or "]" from `from`; npos when none.
+size_t FindBracket(std::string_view s, size_t from = 0) {
+  for (size_t i = from; i < s.size(); ++i)
+    if (s[i] == '[' || s[i] == ']') return i;
+  return std::string_view::npos;
+}
+
 std::string_view TrimView(std::string_view s) {
   while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
   while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
@@ -156,7 +163,7 @@ std::string Variables::ReadName(std::string_view name, std::optional<double>& in
 
 std::string Variables::SubstituteVariables(std::string_view text, bool numeric, bool name_mode,
                                            std::optional<double> instant) {
-  if (text.find_first_of("[]") == std::string_view::npos) return std::string(text);
+  if (FindBracket(text) == std::string_view::npos) return std::string(text);
   // Date and time values of one substitution share one instant, taken when a
   // first one is read.
   std::optional<double> when = instant;
@@ -164,13 +171,34 @@ std::string Variables::SubstituteVariables(std::string_view text, bool numeric, 
 
   std::string out;
   out.reserve(text.size());
+  auto finish_outer = [&](std::string_view name) {
+    if (name_mode) {
+      out += name;
+    } else {
+      std::string v = read(name);
+      if (numeric && v.empty()) v = "0";
+      out += v;
+    }
+  };
   // Names being collected, one per open reference (innermost last).
   std::vector<std::string> open;
-  for (char c : text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (open.empty()) {
-      if (c == '[') open.emplace_back();
-      else if (c == ']') break;  // a stray "]" ends the text
-      else out += c;
+      if (c == '[') {
+        // The usual flat reference "[name]" needs no stack.
+        size_t close = FindBracket(text, i + 1);
+        if (close != std::string_view::npos && text[close] == ']' && close > i + 1) {
+          finish_outer(text.substr(i + 1, close - i - 1));
+          i = close;
+          continue;
+        }
+        open.emplace_back();
+      } else if (c == ']') {
+        break;  // a stray "]" ends the text
+      } else {
+        out += c;
+      }
       continue;
     }
     if (c == '[') {
@@ -179,15 +207,8 @@ std::string Variables::SubstituteVariables(std::string_view text, bool numeric, 
       if (open.back().empty()) continue;
       std::string name = std::move(open.back());
       open.pop_back();
-      if (!open.empty()) {
-        open.back() += read(name);  // inner references: always their value
-      } else if (name_mode) {
-        out += name;
-      } else {
-        std::string v = read(name);
-        if (numeric && v.empty()) v = "0";
-        out += v;
-      }
+      if (!open.empty()) open.back() += read(name);  // inner references: always their value
+      else finish_outer(name);
     } else {
       open.back() += c;
     }
@@ -214,8 +235,12 @@ std::string Variables::BracketName(std::string_view name) const {
 }
 
 std::string Variables::NormalizeName(std::string_view name) {
-  // Fast path: a plain name without brackets is its own normal form.
-  if (name.find_first_of("[]") == std::string_view::npos) return std::string(name);
+  // Fast paths: "name" and "[name]" without other brackets.
+  size_t inner = FindBracket(name);
+  if (inner == std::string_view::npos) return std::string(name);
+  if (inner == 0 && name.size() > 2 && name.back() == ']' &&
+      FindBracket(name, 1) == name.size() - 1)
+    return std::string(name.substr(1, name.size() - 2));
   return SubstituteVariables(BracketName(name), false, true);
 }
 
