@@ -177,7 +177,9 @@ TEST_F(SystemVariablesTest, PageNumberOffsetRefreshesPageNumbersOnTheCurrentPage
   std::vector<std::string> names;
   for (const auto& n : notes_) {
     names.push_back(n.name);
-    if (n.name != "[PAGENUMBEROFFSET]") EXPECT_EQ(n.scope, VarNotifyScope::kCurrentPage);
+    if (n.name != "[PAGENUMBEROFFSET]") {
+      EXPECT_EQ(n.scope, VarNotifyScope::kCurrentPage);
+    }
   }
   EXPECT_EQ(names, (std::vector<std::string>{"[PAGENUMBER]", "[P]", "[PAGENUMBERLEFT]",
                                              "[PAGENUMBERRIGHT]", "[PAGENUMBEROFFSET]"}));
