@@ -11,6 +11,8 @@
 #include "actions/cmd_internal.h"
 #include "actions/cmd_register.h"
 #include "actions/host.h"
+#include "actions/interpreter.h"
+#include "actions/line_grammar.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/number_format.h"
@@ -104,6 +106,12 @@ void SystemInfo(CommandContext& c) {
     value = EnvironmentValue(stripped);
   } else {
     value = GetVariable(name);
+    // "[WindowsDir]" arrives already substituted: a parameter written as one
+    // reference gives that reference's value.
+    std::string_view raw = TrimBlanks(c.eval.RawParam(0));
+    if (value.empty() && raw.size() > 2 && raw.front() == '[' && raw.back() == ']' &&
+        raw.find('[', 1) == std::string_view::npos)
+      value = name;
   }
   cmdutil::SetResult(c, 2, value);
 }
