@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "common/codepage.h"
@@ -28,12 +29,46 @@ int32_t AddWrap(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
+// Page names in use, for the unique-name rule. Names are only added while
+// a publication is read, so a candidate number found taken stays taken:
+// each base remembers where its search may start again.
+class PageNamer {
+ public:
+  void Add(std::string_view name) { names_.insert(UpperCase(name)); }
+  bool Taken(std::string_view name) const { return names_.count(UpperCase(name)) != 0; }
+
+  std::string Unique(std::string_view name, size_t page_count) {
+    if (!name.empty() && !Taken(name)) return std::string(name);
+    size_t end = name.size();
+    while (end > 0 && IsBlankOrDigit(name[end - 1])) --end;
+    std::string base(name.substr(0, end));
+    if (base.find(' ') != std::string::npos) base += ' ';
+    size_t& start = next_[UpperCase(base)];
+    if (start == 0) start = 1;
+    for (; start <= page_count; ++start) {
+      std::string candidate = base + std::to_string(start);
+      if (!Taken(candidate)) return candidate;
+    }
+    return std::string(name);
+  }
+
+ private:
+  static bool IsBlankOrDigit(char c) {
+    return static_cast<unsigned char>(c) <= ' ' || (c >= '0' && c <= '9');
+  }
+  std::unordered_set<std::string> names_;         // upper-cased
+  std::unordered_map<std::string, size_t> next_;  // upper-cased base -> first untried number
+};
+
 class Builder {
  public:
   Builder(ScriptReader& reader, const BuildOptions& options, PublicationModel& model)
       : reader_(reader), options_(options), model_(model) {}
 
-  void Run() { Build(nullptr, 0); }
+  void Run() {
+    for (const PageDesc& p : model_.pages) page_names_.Add(p.name);
+    Build(nullptr, 0);
+  }
 
  private:
   void Build(ObjectDesc* parent, int depth);
@@ -50,6 +85,7 @@ class Builder {
   ObjectDesc* current_ = nullptr;
   bool ended_ = false;  // GROUPEND/CONTAINEREND at the top level
   std::unordered_set<std::string> menu_names_;  // upper-cased
+  PageNamer page_names_;
 };
 
 bool IsSaverSettings(RunMode m) {
@@ -263,7 +299,8 @@ void Builder::ApplyObject(ObjectDesc& obj, const ScriptKeyword& kw, int32_t* poi
 
 void Builder::NewPage(const std::string& value) {
   PageDesc page;
-  page.name = UniquePageName(value, model_);
+  page.name = page_names_.Unique(value, model_.pages.size());
+  page_names_.Add(page.name);
   model_.pages.push_back(std::move(page));
   current_page_ = static_cast<int>(model_.pages.size()) - 1;
 }
@@ -510,10 +547,6 @@ constexpr TypeRule kTypeRules[] = {
     {KW_USEINTERNALLOOP, kFlash},
 };
 
-bool IsBlankOrDigit(char c) {
-  return static_cast<unsigned char>(c) <= ' ' || (c >= '0' && c <= '9');
-}
-
 }  // namespace
 
 bool ObjectTakesKeyword(int type, int keyword_id) {
@@ -525,18 +558,9 @@ bool ObjectTakesKeyword(int type, int keyword_id) {
 }
 
 std::string UniquePageName(std::string_view name, const PublicationModel& model) {
-  auto taken = [&](std::string_view n) { return model.PageIndex(n) >= 0; };
-  if (!name.empty() && !taken(name)) return std::string(name);
-  size_t end = name.size();
-  while (end > 0 && IsBlankOrDigit(name[end - 1])) --end;
-  std::string base(name.substr(0, end));
-  if (base.find(' ') != std::string::npos) base += ' ';
-  const size_t count = model.pages.size();
-  for (size_t i = 1; i <= count; ++i) {
-    std::string candidate = base + std::to_string(i);
-    if (!taken(candidate)) return candidate;
-  }
-  return std::string(name);
+  PageNamer namer;
+  for (const PageDesc& p : model.pages) namer.Add(p.name);
+  return namer.Unique(name, model.pages.size());
 }
 
 bool IsValidIdentifier(std::string_view name) {
