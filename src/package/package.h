@@ -178,7 +178,9 @@ class Package {
   Package& operator=(const Package&) = delete;
 
   // Opens the package at `path` and reads its directory. 0, or 100 when the
-  // file holds no valid package. Any previous package is closed first.
+  // file holds no valid package. Any previous package is closed first (call
+  // Cleanup before to delete its extracted files). Acting on the settings
+  // (icon file, single-instance test, display change) is the caller's part.
   int Open(const std::string& path, const OpenOptions& options);
   int Open(const std::string& path) { return Open(path, OpenOptions{}); }
   // The same over bytes in memory (`name` plays the file name's part for the

@@ -60,6 +60,7 @@ EOF
 "$pack" extract "$tmp/out.pkg" 'EMBEDDED:///SUB DIR/été.txt' "$tmp/x1" || fail "extract"
 cmp -s "$tmp/x1" "$src/sub dir/été.txt" || fail "extracted bytes differ"
 "$pack" extract "$tmp/out.pkg" 'embedded:\\\big.txt' "$tmp/x2" && cmp -s "$tmp/x2" "$src/big.txt" || fail "big.txt"
+"$pack" extract "$tmp/out.pkg" NICE.ttf "$tmp/x5" && cmp -s "$tmp/x5" "$src/fonts/Nice.TTF" || fail "bare name"
 "$pack" extract "$tmp/out.pkg" RUNTIME.PUB "$tmp/x3" && cmp -s "$tmp/x3" "$src/RUNTIME.PUB" || fail "RUNTIME.PUB"
 
 # Dump: the package's script reads as the plain script does.

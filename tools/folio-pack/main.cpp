@@ -426,6 +426,8 @@ int Extract(int argc, char** argv) {
   Package p;
   OpenOrFail(p, a.Positionals()[0]);
   std::string name = FromUtf8(a.Positionals()[1]);
+  // A bare file name finds its entry as the player's resolution does.
+  if (!p.FindEntry(name, Package::Lookup::kLoader)) name = p.ResolveBareName(name);
   ExtractToFileResult r = p.ExtractToFile(name, a.Positionals()[2], Package::Lookup::kLoader);
   if (!r.ok) Fail(a.Positionals()[1] + ": " + ToUtf8(r.error));
   return 0;
