@@ -1,0 +1,184 @@
+#include "pages/page_list.h"
+
+#include <QPointer>
+#include <QResizeEvent>
+
+#include "common/codepage.h"
+#include "objects/folio_obj.h"
+#include "pages/background.h"
+#include "publication/publication_model.h"
+
+namespace folio {
+
+// ---- TFOPage ----------------------------------------------------------------
+
+TFOPage::TFOPage(const std::string& name, QWidget* parent)
+    : QWidget(parent), name_(name), background_(new TFolioBackground(this)) {
+  setObjectName(QString::fromStdString(ToUtf8(name)));
+  setFocusPolicy(Qt::NoFocus);
+  if (parent) setGeometry(parent->rect());
+  background_->setGeometry(rect());
+}
+
+void TFOPage::resizeEvent(QResizeEvent*) { background_->setGeometry(rect()); }
+
+// ---- TFOPageList ------------------------------------------------------------
+
+TFOPageList::TFOPageList(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+TFOPageList::~TFOPageList() { Clear(); }
+
+void TFOPageList::Clear() {
+  // The master page's background may sit inside another page: take it home
+  // first so that it is deleted once, with its own page.
+  if (!pages_.empty()) {
+    TFolioBackground* master = pages_[0]->Background();
+    if (master->parentWidget() != pages_[0]) {
+      master->setParent(pages_[0]);
+      master->setGeometry(pages_[0]->rect());
+    }
+  }
+  for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) delete *it;
+  pages_.clear();
+  page_index_ = 0;
+  shown_ = false;
+  changing_ = false;
+  first_show_done_ = false;
+}
+
+void TFOPageList::Load(const PublicationModel& model, QPoint origin) {
+  Clear();
+  pages_.reserve(model.pages.size());
+  for (size_t i = 0; i < model.pages.size(); ++i) {
+    const PageDesc& desc = model.pages[i];
+    auto* page = new TFOPage(desc.name, this);
+    page->setVisible(false);
+    TFolioBackground* bg = page->Background();
+    bg->ApplyPage(desc);
+    bg->SetPageArea(page_area_);
+    if (i > 0) bg->SetMasterPage(pages_[0]->Background());
+    for (const ObjectDesc& obj : desc.objects) CreateFolioObject(obj, bg, origin);
+    pages_.push_back(page);
+  }
+}
+
+bool TFOPageList::InsertPage(const std::string& name, int index) {
+  if (index < 0 || index > Count()) return false;
+  auto* page = new TFOPage(name, this);
+  page->setVisible(false);
+  page->Background()->SetPageArea(page_area_);
+  if (index > 0) page->Background()->SetMasterPage(pages_[0]->Background());
+  const bool had_pages = !pages_.empty();
+  pages_.insert(pages_.begin() + index, page);
+  if (had_pages && index <= page_index_) ++page_index_;
+  return true;
+}
+
+TFolioBackground* TFOPageList::Background(int index) const {
+  TFOPage* page = Page(index);
+  return page ? page->Background() : nullptr;
+}
+
+int TFOPageList::IndexOf(std::string_view name) const {
+  for (size_t i = 0; i < pages_.size(); ++i)
+    if (SameText(pages_[i]->Name(), name)) return int(i);
+  return -1;
+}
+
+bool TFOPageList::SetStartPage(int index) {
+  if (!IsValid(index)) return false;
+  if (shown_ && index != page_index_) pages_[size_t(page_index_)]->hide();
+  page_index_ = index;
+  shown_ = false;
+  return true;
+}
+
+void TFOPageList::SetPageArea(const QRect& area) {
+  page_area_ = area;
+  for (TFOPage* page : pages_) page->Background()->SetPageArea(area);
+  if (TFolioBackground* master = MasterBackground(); master && master->parentWidget() != pages_[0])
+    master->SetPageArea(area);
+}
+
+void TFOPageList::resizeEvent(QResizeEvent*) {
+  for (TFOPage* page : pages_) page->setGeometry(rect());
+}
+
+void TFOPageList::ComposeMasterPage(int index) {
+  TFolioBackground* master = MasterBackground();
+  TFolioBackground* target = Background(index);
+  if (!master || !target || target == master) return;
+  if (index > 0 && target->ShowsMasterPage()) {
+    if (master->parentWidget() != target) master->setParent(target);
+    master->setGeometry(target->rect());
+    master->SetLook(target->Look());
+    master->SetPageArea(target->PageArea());
+  } else {
+    if (master->parentWidget() != pages_[0]) master->setParent(pages_[0]);
+    master->setGeometry(pages_[0]->rect());
+    BackgroundLook look = master->Look();
+    look.style = kPageSolid;
+    look.color = 0xFFFFFF;
+    master->SetLook(look);
+    master->SetPageArea(page_area_);
+  }
+  master->lower();
+  master->show();
+}
+
+bool TFOPageList::GoToPage(int index, bool user) {
+  int target = index;
+  if (user && change_query_hook) {
+    target = change_query_hook(index);
+    if (target < 0) return false;
+  }
+  if (target <= 0 || !IsValid(target)) return false;
+  if (user && action_hook && shown_) {
+    TFOPage* current = pages_[size_t(page_index_)];
+    const std::string exit = current->Background()->exit_action;
+    const std::string name = current->Name();
+    if (!exit.empty()) action_hook(exit, kSourcePageExit, name);
+    if (!IsValid(target)) return false;
+  }
+  return ShowPage(target);
+}
+
+bool TFOPageList::ShowPage(int index) {
+  if (index <= 0 || !IsValid(index) || changing_) return false;
+  // The hooks may run actions that change or even replace the pages.
+  QPointer<TFOPage> page = pages_[size_t(index)];
+  TFolioBackground* bg = page->Background();
+  auto still_current = [&] { return page && shown_ && page_index_ == index; };
+  if (index != page_index_ || !shown_) {
+    changing_ = true;
+    TFOPage* old = shown_ ? pages_[size_t(page_index_)] : nullptr;
+    if (old) old->Background()->SendNotification(OM_PAGEEXIT, {}, true);
+    ComposeMasterPage(index);
+    bg->SendNotification(OM_PAGEENTER, {}, true);
+    page->setGeometry(rect());
+    page->show();
+    page->raise();
+    if (old && old != page) old->hide();
+    page_index_ = index;
+    shown_ = true;
+    changing_ = false;
+    update();
+    if (page_changed_hook) page_changed_hook(index, page->Name());
+    if (!still_current()) return true;
+  } else {
+    page->update();
+  }
+  bg->SendNotification(OM_PAGESHOWN, "0", true);
+  if (!first_show_done_) {
+    first_show_done_ = true;
+    if (first_show_hook) first_show_hook();
+  }
+  if (still_current() && action_hook && !bg->enter_action.empty()) {
+    const std::string action = bg->enter_action;
+    const std::string name = page->Name();
+    action_hook(action, kSourcePageEnter, name);
+  }
+  return true;
+}
+
+}  // namespace folio
