@@ -397,6 +397,7 @@ EvalStatus EvaluateWith(std::string_view expression, char sep, long double* valu
   Normalise(expression, sep, &buffer);
   long double v = 0;
   EvalStatus status = Run(buffer, &v);
+  if (buffer.capacity() > (1u << 16)) std::string().swap(buffer);  // keep no huge buffer
   if (status == EvalStatus::kOk) *value = v;
   return status;
 }
