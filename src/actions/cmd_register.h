@@ -6,6 +6,8 @@ namespace folio {
 
 // Registers every handler listed below (call after RegisterBuiltInCommands).
 void RegisterCoreCommandHandlers();
+// Removes them again (tests that need the commands unhandled).
+void UnregisterCoreCommandHandlers();
 
 void RegisterTextCommands();      // StrLen ... SearchStr
 void RegisterNumberCommands();    // Random, DateToNum, NumToDate

@@ -45,6 +45,7 @@ class CommandTest : public ::testing::Test {
   }
   void TearDown() override {
     compat::SetCurrentFolder(old_current_);
+    UnregisterCoreCommandHandlers();
     ResetInterpreterState();
     ClearAllVariables();
     Vars().SetPublicationFacts({});
