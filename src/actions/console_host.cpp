@@ -48,7 +48,18 @@ std::string ConsoleHost::LanguageString(std::string_view key) {
 
 void ConsoleHost::Print(const std::string& text) {
   if (!out_) return;
-  *out_ << ToUtf8(text) << '\n';
+  // Line breaks of any form print as one newline each.
+  std::string t;
+  t.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      t += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      t += text[i];
+    }
+  }
+  *out_ << ToUtf8(t) << '\n';
   out_->flush();
 }
 
