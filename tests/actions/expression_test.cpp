@@ -79,6 +79,7 @@ TEST_F(ExpressionTest, Arithmetic) {
       {"5&-1", -1, "0", kOk},
       // Math errors: "Error", the parse goes on.
       {"7&0", 0, "Error", kMath},
+      {"7&0.5", 0, "Error", kMath},  // the right side truncates to 0
       {"-2^2", 0, "Error", kMath},  // unary minus binds before ^
       {"0^2", 0, "Error", kMath},
       {"5/0", -1, "Error", kMath},
