@@ -137,7 +137,7 @@ bool TFOPageList::GoToPage(int index, bool user) {
     TFOPage* current = pages_[size_t(page_index_)];
     const std::string exit = current->Background()->exit_action;
     const std::string name = current->Name();
-    if (!exit.empty()) action_hook(exit, kSourcePageExit, name);
+    if (!exit.empty()) action_hook(exit, kPageExitSource, name);
     if (!IsValid(target)) return false;
   }
   return ShowPage(target);
@@ -176,7 +176,7 @@ bool TFOPageList::ShowPage(int index) {
   if (still_current() && action_hook && !bg->enter_action.empty()) {
     const std::string action = bg->enter_action;
     const std::string name = page->Name();
-    action_hook(action, kSourcePageEnter, name);
+    action_hook(action, kPageEnterSource, name);
   }
   return true;
 }

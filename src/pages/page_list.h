@@ -20,9 +20,10 @@ class TFolioObj;
 struct PageDesc;
 struct PublicationModel;
 
-// Source kinds handed to the action hook.
-inline constexpr int kSourcePageEnter = 50;
-inline constexpr int kSourcePageExit = 51;
+// Source kinds handed to the action hook (the interpreter's page enter and
+// page exit kinds).
+inline constexpr int kPageEnterSource = 50;
+inline constexpr int kPageExitSource = 51;
 
 // One page: a widget the size of the list holding exactly one background,
 // which owns the page's objects.
