@@ -42,9 +42,11 @@ bool BuildPublication(ByteStream& stream, uint64_t length, const BuildOptions& o
 
 // Finds the script entry "RUNTIME.PUB" in the package (the loader's lookup,
 // which sees that normally hidden entry), opens it as a stream and builds
-// it. False when the entry is missing (*error is then empty) or cannot be
-// opened or the build fails (*error holds the reason). The caller reports
+// it. False when the entry is missing or cannot be opened (*error is then
+// empty) or the build fails (*error holds the reason). The caller reports
 // *error, when not empty, and then message 236 with the text of code 100.
+// A second MENUBEGIN (or TRAYMENUBEGIN) at the top level adds its items to
+// the menu already read.
 bool LoadPublicationScript(Package& package, const BuildOptions& options,
                            PublicationModel* out, std::string* error);
 
