@@ -549,6 +549,13 @@ TEST(Builder, Menus) {
   EXPECT_FALSE(b.model.has_tray_menu);
 }
 
+TEST(Builder, SecondMenuBlockAddsToTheMainMenu) {
+  Built b = Build({"MENUBEGIN", "MENUNAME=A", "MENUEND", "MENUBEGIN", "MENUNAME=B", "MENUEND"});
+  ASSERT_TRUE(b.ok);
+  ASSERT_EQ(b.model.main_menu.size(), 2u);
+  EXPECT_EQ(b.model.main_menu[1].name, "B");
+}
+
 TEST(Builder, TrayMenuOnlyForTrayApplications) {
   const std::vector<std::string> script = {"TRAYMENUBEGIN", "MENUNAME=Show", "MENUBEGIN",
                                            "MENUNAME=Inner", "MENUEND", "MENUEND"};
