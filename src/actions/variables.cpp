@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -437,7 +438,16 @@ std::string CannotOpen(std::string_view name, int code) {
 // Writes data to path through a temporary file in the same folder that then
 // replaces it, so that a failure never leaves a half-written file. Keeps the
 // permissions of the file it replaces. Returns 0 or a Windows error code.
-int WriteFileReplacing(const std::string& path, const std::string& data) {
+int WriteFileReplacing(const std::string& target, const std::string& data) {
+  // A symbolic link stays a link: the file it points to is replaced.
+  std::string path = target;
+  struct stat lst{};
+  if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      path = real;
+      std::free(real);
+    }
+  }
   std::string folder = ".";
   std::string base = path;
   if (size_t slash = path.rfind('/'); slash != std::string::npos) {

@@ -461,6 +461,16 @@ TEST_F(VariableFilesTest, SaveReplacesAtomicallyAndKeepsPermissions) {
   EXPECT_EQ(files, 1u);  // no temporary file left behind
 }
 
+TEST_F(VariableFilesTest, SaveThroughASymbolicLinkKeepsTheLink) {
+  { std::ofstream f(dir_ + "/real.txt"); }
+  ASSERT_EQ(symlink("real.txt", (dir_ + "/link.txt").c_str()), 0);
+  v_.SetVariable("k", "v");
+  v_.SaveVariables(Win("link.txt"));
+  EXPECT_EQ(LastError(), "");
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_ + "/link.txt"));
+  EXPECT_EQ(Slurp("real.txt"), "k=v\r\n");
+}
+
 TEST_F(VariableFilesTest, FileErrorsGoToLastError) {
   v_.SetVariable("a", "1");
   v_.SaveVariables(Win("missing/dir/v.txt"));
