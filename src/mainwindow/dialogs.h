@@ -1,0 +1,30 @@
+// The runtime's message dialog and its input and password forms, in a simple
+// form. Each dialog is traced; in an automated run it answers from the queue
+// of answers (button 1 when none is queued) and never blocks.
+#pragma once
+
+#include <string>
+
+class QWidget;
+
+namespace folio {
+
+// Title, prompt ("|" is a line break), buttons ("|"-separated, at most 50),
+// picture file. Returns the 1-based button, 0 when closed without a choice.
+int RunMessageDialog(QWidget* parent, const std::string& title, const std::string& prompt,
+                     const std::string& buttons, const std::string& picture = {});
+
+// An input ("input") or password ("password") form with OK and Cancel. True
+// and *text after OK; false after Cancel.
+bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
+                    const std::string& prompt, const std::string& initial,
+                    const std::string& cancel_caption, const std::string& ok_caption,
+                    std::string* text);
+
+// The password check: 6 when the entered text equals `password`, 2 after
+// Cancel, 7 after a wrong password.
+int AskPassword(QWidget* parent, const std::string& title, const std::string& prompt,
+                const std::string& password, const std::string& ok_caption,
+                const std::string& cancel_caption);
+
+}  // namespace folio

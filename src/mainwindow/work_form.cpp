@@ -1,0 +1,987 @@
+#include "mainwindow/work_form.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QThread>
+#include <QTime>
+#include <QWindow>
+
+#include "actions/command_table.h"
+#include "actions/interpreter.h"
+#include "actions/variables.h"
+#include "common/codepage.h"
+#include "common/messages.h"
+#include "compat/paths.h"
+#include "compat/registry.h"
+#include "compat/system_info.h"
+#include "mainwindow/dialogs.h"
+#include "mainwindow/qt_host.h"
+#include "objects/folio_obj.h"
+#include "pages/background.h"
+#include "pages/colors.h"
+#include "pages/page_list.h"
+#include "pages/picture_loader.h"
+#include "publication/builder.h"
+#include "publication/keywords.h"
+#include "startup/app/automation.h"
+
+namespace fs = std::filesystem;
+
+namespace folio {
+
+namespace {
+
+TWorkForm* g_instance = nullptr;
+QCursor g_cursors[4];
+
+QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
+
+// Posted work as a Qt event.
+class PostedEvent : public QEvent {
+ public:
+  static QEvent::Type TypeOf(int message) {
+    static const int base = QEvent::registerEventType();
+    static const int act = QEvent::registerEventType();
+    static const int page = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(message == kMsgRunAction ? base
+                                     : message == kMsgActivation ? act
+                                                                 : page);
+  }
+  PostedEvent(int message, std::string text, int a, int b)
+      : QEvent(TypeOf(message)), message(message), text(std::move(text)), a(a), b(b) {}
+  int message;
+  std::string text;
+  int a, b;
+};
+
+std::string NativeFolderOf(const std::string& path) {
+  fs::path p(path);
+  std::string dir = p.parent_path().string();
+  return dir.empty() ? std::string(".") : dir;
+}
+
+bool IsEditWidget(QWidget* w) {
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
+         qobject_cast<QPlainTextEdit*>(w);
+}
+
+// Windows virtual-key code of a Qt key (0 when it has none).
+int VirtualKey(int key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Backspace: return 0x08;
+    case Qt::Key_Tab: return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 0x0D;
+    case Qt::Key_Escape: return 0x1B;
+    case Qt::Key_Space: return 0x20;
+    case Qt::Key_PageUp: return 0x21;
+    case Qt::Key_PageDown: return 0x22;
+    case Qt::Key_End: return 0x23;
+    case Qt::Key_Home: return 0x24;
+    case Qt::Key_Left: return 0x25;
+    case Qt::Key_Up: return 0x26;
+    case Qt::Key_Right: return 0x27;
+    case Qt::Key_Down: return 0x28;
+    case Qt::Key_Insert: return 0x2D;
+    case Qt::Key_Delete: return 0x2E;
+    default: return 0;
+  }
+}
+
+void CollectHotKeyCandidates(const std::vector<TFolioObj*>& objs, std::vector<TFolioObj*>* out) {
+  for (TFolioObj* o : objs) {
+    if (!o->VisibleState() || !o->EnabledState()) continue;
+    out->push_back(o);
+    CollectHotKeyCandidates(o->ChildObjects(), out);
+  }
+}
+
+}  // namespace
+
+int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods) {
+  int vk = VirtualKey(qt_key);
+  if (!vk) return 0;
+  if (mods & Qt::ShiftModifier) vk += 8192;
+  if (mods & Qt::ControlModifier) vk += 16384;
+  if (mods & Qt::AltModifier) vk += 32768;
+  return vk;
+}
+
+QCursor PlayerCursor(int slot) {
+  if (slot < 1 || slot > 3) return QCursor(Qt::ArrowCursor);
+  return g_cursors[slot];
+}
+
+TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
+  g_instance = this;
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(false);
+  scroll_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  canvas_ = new QWidget();
+  scroll_->setWidget(canvas_);
+  setCentralWidget(scroll_);
+  scroll_->viewport()->installEventFilter(this);
+  canvas_->installEventFilter(this);
+  qApp->installEventFilter(this);
+  idle_timer_.setInterval(1000);
+  update_timer_.setInterval(1000);
+  connect(&idle_timer_, &QTimer::timeout, this, [this] { IdleTimerTick(); });
+  connect(&update_timer_, &QTimer::timeout, this, [this] { UpdateTimerTick(); });
+  first_paint_fallback_.setSingleShot(true);
+  first_paint_fallback_.setInterval(300);
+  connect(&first_paint_fallback_, &QTimer::timeout, this, [this] { DoFirstPaint(); });
+  host_ = std::make_unique<QtActionHost>(this);
+  SetHost(host_.get());
+  Vars().SetHost(host_.get());
+  Vars().Hooks().changed = [this](const std::string& name, const std::string& value,
+                                  VarNotifyScope scope) {
+    NotifyVariable(name, value, scope == VarNotifyScope::kEverywhere);
+  };
+  for (int i = 1; i <= 3; ++i) g_cursors[i] = QCursor(Qt::ArrowCursor);
+}
+
+TWorkForm::~TWorkForm() {
+  qApp->removeEventFilter(this);
+  Vars().Hooks().changed = nullptr;
+  Vars().SetHost(nullptr);
+  SetHost(nullptr);
+  SetPictureReadHook(nullptr);
+  if (package_ && package_->IsOpen()) package_->Cleanup(true);
+  RemoveExtractionTemp();
+  if (g_instance == this) g_instance = nullptr;
+}
+
+TWorkForm* TWorkForm::Instance() { return g_instance; }
+
+std::string TWorkForm::AppTitle() const {
+  if (!app_title_.empty()) return app_title_;
+  return FromUtf8(fs::path(startup_.exe_path).stem().string());
+}
+
+void TWorkForm::SetAppTitle(const std::string& title) {
+  app_title_ = title;
+  QGuiApplication::setApplicationDisplayName(Q(title));
+}
+
+QWidget* TWorkForm::ClientArea() const { return scroll_->viewport(); }
+
+QRect TWorkForm::PageAreaOnScreen() const {
+  if (!page_list_) return {};
+  QRect area = page_list_->PageArea();
+  return QRect(page_list_->mapToGlobal(area.topLeft()), area.size());
+}
+
+int TWorkForm::CurrentPageIndex() const { return page_list_ ? page_list_->PageIndex() : 0; }
+
+std::string TWorkForm::CurrentPageName() const {
+  if (!page_list_) return {};
+  TFOPage* p = page_list_->Page(page_list_->PageIndex());
+  return p ? p->Name() : std::string();
+}
+
+TFolioBackground* TWorkForm::CurrentBackground() const {
+  return page_list_ ? page_list_->Background(page_list_->PageIndex()) : nullptr;
+}
+
+// ---- creation -------------------------------------------------------------------
+
+void TWorkForm::ReportStartupError(int code) {
+  hide();
+  if (switching_) {
+    if (!switch_clear_vars_) ClearAllVariables();
+    QCoreApplication::processEvents();
+  }
+  RunMessageDialog(nullptr, AppTitle(), Message(236) + "\r\r" + ErrorText(code), Message(202));
+  exit_code_ = 1;
+}
+
+int TWorkForm::OpenAndBuild() {
+  package_ = std::make_unique<Package>();
+  package_->install_font = [this](const std::string& path) {
+    int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+    if (id < 0) return false;
+    fonts_[path] = id;
+    return true;
+  };
+  package_->remove_font = [this](const std::string& path) {
+    auto it = fonts_.find(path);
+    if (it == fonts_.end()) return;
+    QFontDatabase::removeApplicationFont(it->second);
+    fonts_.erase(it);
+  };
+  Package::OpenOptions open;
+  open.switching = switching_;
+  int code = package_->Open(startup_.package_path, open);
+  if (code != 0) return code;
+  BuildOptions opts;
+  opts.run_mode = startup_.run.mode;
+  opts.publication_kind = package_->Settings().publication_kind;
+  opts.debug_run = package_->Settings().DebuggerRequested();
+  if (QScreen* sc = QGuiApplication::primaryScreen())
+    opts.display_colors = sc->depth() >= 24 ? 16777216 : (1 << std::max(1, sc->depth()));
+  std::string error;
+  if (!LoadPublicationScript(*package_, opts, &model_, &error)) {
+    if (!error.empty()) host_->ErrorReport(error);
+    return 100;
+  }
+  return 0;
+}
+
+void TWorkForm::DecideExtractionFolder() {
+  const PublicationSettings& s = model_.settings;
+  const int op = s.extract_options;
+  folder_created_ = false;
+  std::string folder;  // native
+  auto temp = [this]() -> std::string {
+    if (private_temp_.empty()) {
+      // This run's own folder under the temporary folder: extracted names are
+      // fixed by the package, so they must not land in a folder that others
+      // can write.
+      const char* base = std::getenv("TMPDIR");
+      std::string tmpl = std::string(base && *base ? base : "/tmp") + "/folio-XXXXXX";
+      std::vector<char> buf(tmpl.begin(), tmpl.end());
+      buf.push_back('\0');
+      if (::mkdtemp(buf.data())) private_temp_ = buf.data();
+    }
+    return private_temp_;
+  };
+  if (op & 2) {
+    folder = compat::ToLinuxPath(compat::WindowsFolder()).path;
+  } else if (op & 4) {
+    folder = temp();
+  } else if (op & 1) {
+    folder = NativeFolderOf(startup_.package_path);
+  } else if ((op & 8) && !s.extract_dir.empty()) {
+    compat::PathResult r = compat::ToLinuxPath(s.extract_dir);
+    std::error_code ec;
+    if (r.ok() && (fs::is_directory(r.path, ec) || fs::create_directories(r.path, ec))) {
+      folder = r.path;
+      folder_created_ = !ec;
+    }
+  }
+  bool fallback = folder.empty() || folder == "Error";
+  if (!fallback) {
+    compat::DriveType t = compat::GetDriveType(compat::ToWindowsFolder(folder));
+    fallback = t == compat::DriveType::kUnknown || t == compat::DriveType::kNoRootDir ||
+               t == compat::DriveType::kCdRom;
+  }
+  if (fallback) folder = temp();
+  extraction_folder_ = folder;
+}
+
+void TWorkForm::RemoveExtractionTemp() {
+  if (private_temp_.empty()) return;
+  std::error_code ec;
+  fs::remove(private_temp_, ec);  // only when empty: files are the package's to delete
+  private_temp_.clear();
+}
+
+void TWorkForm::LoadCursors() {
+  const PublicationSettings& s = model_.settings;
+  auto load = [this](const std::string& name, QCursor fallback) {
+    if (name.empty()) return fallback;
+    LocateResult r = package_->LocateFile(name);
+    QCursor c = fallback;
+    if (r.code == 1 || r.code == 2) {
+      QPixmap pm(QString::fromStdString(r.path));
+      if (!pm.isNull()) c = QCursor(pm);
+      if (r.code == 1) package_->DeleteExtractedCopy(name);
+    }
+    return c;
+  };
+  g_cursors[2] = load(s.app_cursor, QCursor(Qt::ArrowCursor));
+  g_cursors[1] = load(s.hotspot_cursor, QCursor(Qt::PointingHandCursor));
+  g_cursors[3] = load(s.drag_cursor, QCursor(Qt::ClosedHandCursor));
+  setCursor(g_cursors[2]);
+}
+
+int TWorkForm::ChooseStartPage() const {
+  const int count = page_list_ ? page_list_->Count() : 0;
+  auto valid = [&](int i) { return i >= 1 && i < count ? i : 1; };
+  const RunMode m = startup_.run.mode;
+  if (m == RunMode::kSaverSettingsNoArgs || m == RunMode::kSaverSettings)
+    return valid(page_list_->IndexOf("Config"));
+  SwitchValue k = CommandLineSwitch(startup_.args, 'K');
+  if (k.found && !k.value.empty()) return valid(page_list_->IndexOf(k.value));
+  return valid(package_->Settings().HasStartPage() ? package_->Settings().start_page : 1);
+}
+
+TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
+  startup_ = info;
+  creating_ = true;
+  loading_ = true;
+  first_paint_done_ = false;
+  ResetInterpreterState();
+  model_ = PublicationModel{};
+  app_title_.clear();
+  {
+    PublicationFacts f;
+    f.program_path = startup_.exe_path;
+    f.argument_text = ArgumentText(startup_.exe_path, startup_.args);
+    f.publication_path = startup_.package_path;
+    Vars().SetPublicationFacts(std::move(f));
+  }
+  if (int code = OpenAndBuild()) {
+    ReportStartupError(code);
+    return CreateResult::kError;
+  }
+  const PublicationSettings& s = model_.settings;
+  {
+    PublicationFacts f = Vars().Facts();
+    f.author = s.author;
+    f.pub_version = s.version;
+    f.fo_type = package_->Settings().publication_kind;
+    f.debug_mode = package_->Settings().DebugMode();
+    Vars().SetPublicationFacts(std::move(f));
+  }
+  SetDebugMode(package_->Settings().DebugMode());
+  Vars().SetShowErrors(s.show_errors);
+  if (!s.title.empty()) SetAppTitle(s.title);
+  setWindowTitle(Q(s.title.empty() ? AppTitle() : s.title));
+
+  Package* pkg = package_.get();
+  package_->SetNameToPath([](std::string_view name) {
+    compat::PathResult r = compat::ToLinuxPath(name);
+    return r.path;
+  });
+  SetPictureReadHook([pkg](const std::string& name) -> std::string {
+    std::string_view n = name;
+    bool embedded = n.size() >= kEmbeddedPrefix.size() &&
+                    SameText(n.substr(0, kEmbeddedPrefix.size()), kEmbeddedPrefix);
+    if (embedded) n.remove_prefix(kEmbeddedPrefix.size());
+    if (pkg->IsOpen()) {
+      ReadResult r = pkg->ReadEntry(pkg->ResolveBareName(n));
+      if (r.code == 0) return std::move(r.data);
+    }
+    return embedded ? std::string() : ReadPictureFileFromDisk(name);
+  });
+
+  // The pages: a new page list each time (a switch leaves the old one to be
+  // freed once the running handlers have returned).
+  page_list_ = new TFOPageList(canvas_);
+  InstallPageListHooks();
+  page_list_->Load(model_, QPoint(0, 0));
+  page_list_->setVisible(false);
+  SizeWindow();
+
+  DecideExtractionFolder();
+  package_->SetExtractionFolder(extraction_folder_);
+  package_->SetExecutableFolder(NativeFolderOf(startup_.package_path));
+  package_->SetExtractOptions(static_cast<uint8_t>(s.extract_options));
+  LoadCursors();
+  package_->InstallFonts();
+  SetPictureCacheSize(std::max(1, s.cache_size));
+  SetSubroutineText(s.subroutine_action);
+  if (s.min_width > 0 || s.min_height > 0)
+    setMinimumSize(std::max(0, s.min_width), std::max(0, s.min_height));
+
+  // No debugger library exists for this player: a debug run cannot start.
+  if (package_->Settings().DebuggerRequested()) {
+    hide();
+    RunMessageDialog(nullptr, AppTitle(), Message(322), Message(202));
+    exit_code_ = 1;
+    return CreateResult::kError;
+  }
+  if (!s.start_password.empty()) {
+    int r = AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
+                        LanguageStringOf(s, "L_PWORDPROMPT"), s.start_password,
+                        LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
+    if (r != 6) return CreateResult::kQuit;
+  }
+  creating_ = false;
+  if (CommandLineSwitch(startup_.args, 'B').found) model_.settings.bypass_print_dialog = true;
+  page_list_->SetStartPage(ChooseStartPage());
+  package_->LoadPlugins();
+  for (int i = 1; i < page_list_->Count(); ++i)
+    page_list_->Background(i)->SendNotification(OM_INITIALIZE, {}, false);
+  if (page_list_->Count() > 0)
+    page_list_->MasterBackground()->SendNotification(OM_INITIALIZE, {}, false);
+  return CreateResult::kOk;
+}
+
+void TWorkForm::InstallPageListHooks() {
+  TFOPageList* pl = page_list_;
+  pl->action_hook = [this](const std::string& text, int source, const std::string& name) {
+    RunPubAction(text, name, source == kSourcePageExit, source, kObjectTypePage);
+  };
+  pl->page_changed_hook = [this](int index, const std::string& name) {
+    Trace().Page(index, name);
+    RestartIdleTimer();
+    if (!first_paint_done_) {
+      first_paint_done_ = true;
+      emit firstPaint();
+    }
+  };
+  pl->change_query_hook = [this](int target) -> int {
+    const std::string& action = model_.settings.page_change_action;
+    if (action.empty() || GeneralAbort() || !page_list_ || !page_list_->IsValid(target))
+      return target;
+    SetVariable("PageChangeName", page_list_->Page(target)->Name());
+    RunPubAction(action, "PageChangeAction", true, 56);
+    std::string name = GetVariable("PageChangeName");
+    SetVariable("PageChangeName", "");
+    if (name.empty() || !page_list_) return -1;
+    int idx = page_list_->IndexOf(name);
+    if (idx <= 0) {
+      SetLastError(Message(246));
+      return -1;
+    }
+    return idx;
+  };
+  pl->first_show_hook = [this] {
+    if (!model_.settings.startup_action.empty())
+      RunPubAction(model_.settings.startup_action, "StartupAction", false, kSourceStartup);
+  };
+  const PublicationSettings& s = model_.settings;
+  const bool drag = (s.window_style == 2 && (s.window_props & kPropMovable)) ||
+                    (s.window_style == 0 && (s.window_props & kPropMovable) &&
+                     !(s.window_props & kPropTitle));
+  if (drag) {
+    for (int i = 0; i < pl->Count(); ++i)
+      pl->Background(i)->SetMouseHook([this](TFolioBackground*, QMouseEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
+          drag_armed_ = true;
+        } else if (e->type() == QEvent::MouseMove && drag_armed_) {
+          drag_armed_ = false;
+          if (QWindow* w = windowHandle()) w->startSystemMove();
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+          drag_armed_ = false;
+        }
+      });
+  }
+}
+
+// ---- geometry -------------------------------------------------------------------
+
+void TWorkForm::SizeWindow() {
+  const PublicationSettings& s = model_.settings;
+  QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+  ScreenGeometry g;
+  if (sc) {
+    g.screen = sc->geometry();
+    g.work = sc->availableGeometry();
+  } else {
+    g.screen = g.work = QRect(0, 0, 1024, 768);
+  }
+  FrameSize frame;
+  if (isVisible()) {
+    QRect fg = frameGeometry(), cg = geometry();
+    frame = {cg.left() - fg.left(), cg.top() - fg.top(), fg.right() - cg.right(),
+             fg.bottom() - cg.bottom()};
+  }
+  QSize shape;
+  if (s.window_style == 2 && !s.shape_file.empty()) shape = LoadPicture(s.shape_file).size();
+  plan_ = PlanWindow(s, g, frame, shape);
+
+  Qt::WindowFlags flags = Qt::Window;
+  if (plan_.full_screen || s.window_style == 2 || !plan_.decorated) {
+    flags |= Qt::FramelessWindowHint;
+  } else {
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (plan_.system_menu) flags |= Qt::WindowSystemMenuHint;
+    if (plan_.min_button) flags |= Qt::WindowMinimizeButtonHint;
+    if (plan_.max_button) flags |= Qt::WindowMaximizeButtonHint;
+    if (plan_.system_menu && !plan_.close_disabled) flags |= Qt::WindowCloseButtonHint;
+  }
+  if (s.window_order == 1) flags |= Qt::WindowStaysOnTopHint;
+  if (s.window_order == 2) flags |= Qt::WindowStaysOnBottomHint;
+  if (windowFlags() != flags) {
+    const bool shown = isVisible();
+    setWindowFlags(flags);
+    if (shown) show();
+  }
+
+  scroll_->setHorizontalScrollBarPolicy(plan_.scroll ? Qt::ScrollBarAsNeeded
+                                                     : Qt::ScrollBarAlwaysOff);
+  scroll_->setVerticalScrollBarPolicy(plan_.scroll ? Qt::ScrollBarAsNeeded
+                                                   : Qt::ScrollBarAlwaysOff);
+  QPalette pal = scroll_->viewport()->palette();
+  pal.setColor(QPalette::Window, plan_.full_screen ? ColorFromWin(s.background_color, Qt::black)
+                                                   : QApplication::palette().color(QPalette::Button));
+  scroll_->viewport()->setPalette(pal);
+  scroll_->viewport()->setAutoFillBackground(true);
+  canvas_->setPalette(pal);
+  canvas_->setAutoFillBackground(true);
+
+  const QSize client = plan_.client.size();
+  canvas_->resize(std::max(client.width(), plan_.page_list.right() + 1),
+                  std::max(client.height(), plan_.page_list.bottom() + 1));
+  if (page_list_) {
+    page_list_->setGeometry(plan_.page_list);
+    page_list_->SetPageArea(plan_.page_area);
+  }
+  setMinimumSize(0, 0);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setGeometry(plan_.client);
+  if (plan_.full_screen || s.window_style == 2 || (s.window_style == 0 && !plan_.sizeable))
+    setFixedSize(client);
+  if (!s.window_reg_key.empty()) ApplySavedPosition();
+  remembered_pos_ = pos();
+}
+
+void TWorkForm::ApplySavedPosition() {
+  RegistryPlace place = SplitRegistryPlace(model_.settings.window_reg_key);
+  compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
+  compat::RegValue v;
+  if (compat::Registry::Default().ReadValue(root, place.key, place.value, &v) != 0) return;
+  SavedPosition saved = ParseSavedPosition(v.data);
+  QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
+  QSize desktop = sc ? sc->virtualSize() : QSize(1024, 768);
+  QRect r = folio::ApplySavedPosition(geometry(), saved, plan_.sizeable, desktop);
+  setGeometry(r);
+  if (saved.maximised) setWindowState(windowState() | Qt::WindowMaximized);
+  if (model_.settings.window_style == 0 && plan_.sizeable && page_list_) {
+    plan_.page_list = QRect(QPoint(0, 0), r.size());
+  }
+}
+
+void TWorkForm::SaveWindowPosition() {
+  if (model_.settings.window_reg_key.empty()) return;
+  RegistryPlace place = SplitRegistryPlace(model_.settings.window_reg_key);
+  compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
+  QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  compat::Registry::Default().WriteValue(
+      root, place.key, place.value,
+      compat::RegValue::String(FormatSavedPosition(normal, isMaximized())));
+}
+
+void TWorkForm::ApplyShape() {
+  const PublicationSettings& s = model_.settings;
+  if (s.window_style != 2 || s.shape_file.empty()) return;
+  QImage img = LoadPicture(s.shape_file);
+  if (img.isNull()) return;  // a rectangular window
+  QBitmap mask;
+  if (img.hasAlphaChannel()) {
+    mask = QBitmap::fromImage(img.createAlphaMask());
+  } else if (s.shape_trans_color != kColorNone) {
+    QColor c = ColorFromWin(s.shape_trans_color);
+    mask = QBitmap::fromImage(img.createMaskFromColor(c.rgb(), Qt::MaskOutColor));
+  } else {
+    return;
+  }
+  QRegion region(mask);
+  setMask(region.intersected(QRect(0, 0, img.width() - 1, img.height() - 1)));
+}
+
+// ---- showing --------------------------------------------------------------------
+
+void TWorkForm::ShowPublication() {
+  if (!switching_ && page_list_) page_list_->setVisible(false);
+  first_paint_pending_ = true;
+  ApplyShape();
+  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit)
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+  if (plan_.full_screen && model_.settings.window_style == 1)
+    showFullScreen();
+  else
+    show();
+  remembered_pos_ = pos();
+  if (switching_)
+    DoFirstPaint();
+  else
+    first_paint_fallback_.start();
+}
+
+void TWorkForm::DoFirstPaint() {
+  if (!first_paint_pending_) return;
+  first_paint_pending_ = false;
+  first_paint_fallback_.stop();
+  if (!switching_) {
+    QCoreApplication::processEvents();
+    host_->Wait(150, false, nullptr);
+  }
+  if (!page_list_) return;
+  page_list_->show();
+  loading_ = false;
+  const PublicationSettings& s = model_.settings;
+  if (s.use_update_timer) update_timer_.start();
+  idle_timer_.setInterval(std::max(1, s.return_time) * 1000);
+  if (s.auto_return && !s.return_action.empty()) idle_timer_.start();
+  const int index = page_list_->PageIndex();
+  if (page_list_->IsValid(index) && index > 0) page_list_->ShowPage(index);
+  if (!first_paint_done_) {
+    first_paint_done_ = true;
+    emit firstPaint();
+  }
+}
+
+// ---- actions ----------------------------------------------------------------------
+
+void TWorkForm::RunPubAction(const std::string& text, const std::string& name,
+                             bool forbid_page_changes, int source_kind, int object_type) {
+  if (GeneralAbort() || text.empty()) return;
+  Trace().Action(source_kind, name, LiveInterpreters() + 1);
+  RunAction(text, forbid_page_changes ? kRunNoPageChange : 0, static_cast<uint8_t>(source_kind),
+            object_type, name);
+}
+
+void TWorkForm::QueueAction(const std::string& text, int source_kind, int flag) {
+  QCoreApplication::postEvent(this, new PostedEvent(kMsgRunAction, text, source_kind, flag));
+}
+
+void TWorkForm::RequestPage(int index) {
+  QCoreApplication::postEvent(this, new PostedEvent(kMsgGotoPage, {}, index, 0));
+}
+
+bool TWorkForm::GoToPage(int index, bool user) {
+  if (!page_list_) return false;
+  bool ok = page_list_->GoToPage(index, user);
+  RestartIdleTimer();
+  return ok;
+}
+
+void TWorkForm::NotifyVariable(const std::string& bracketed_name, const std::string& value,
+                               bool all_pages) {
+  Trace().Var(bracketed_name, value);
+  if (!page_list_) return;
+  if (all_pages) {
+    for (int i = 0; i < page_list_->Count(); ++i)
+      page_list_->Background(i)->SendNotification(OM_VARCHANGED, bracketed_name, false, value);
+  } else if (TFolioBackground* bg = CurrentBackground()) {
+    bg->SendNotification(OM_VARCHANGED, bracketed_name, true, value);
+  }
+}
+
+bool TWorkForm::event(QEvent* e) {
+  if (auto* p = dynamic_cast<PostedEvent*>(e)) {
+    switch (p->message) {
+      case kMsgRunAction:
+        if (GeneralAbort()) break;
+        if (p->a == kSourceSubroutine) {
+          Trace().Action(kSourceSubroutine, p->text, LiveInterpreters() + 1);
+          if (!RunSubroutine(p->text, static_cast<uint8_t>(p->b)))
+            SetLastError(Message(240));
+        } else {
+          RunPubAction(p->text, "QueuedAction", p->b & kRunNoPageChange, p->a);
+        }
+        break;
+      case kMsgActivation:
+        QCoreApplication::processEvents();
+        if (p->a == 1)
+          RunPubAction(model_.settings.deactivate_action, "DeactivateAction", false, 55);
+        else
+          RunPubAction(model_.settings.activate_action, "ActivateAction", false, 54);
+        break;
+      case kMsgGotoPage: GoToPage(p->a, true); break;
+    }
+    return true;
+  }
+  if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
+    if (first_paint_done_ && !GeneralAbort()) {
+      const bool activate = e->type() == QEvent::WindowActivate;
+      const std::string& a = activate ? model_.settings.activate_action
+                                      : model_.settings.deactivate_action;
+      if (!a.empty())
+        QCoreApplication::postEvent(this, new PostedEvent(kMsgActivation, {}, activate ? 0 : 1, 0));
+    }
+  }
+  return QMainWindow::event(e);
+}
+
+// ---- timers -------------------------------------------------------------------
+
+void TWorkForm::RestartIdleTimer() {
+  if (idle_timer_.isActive()) idle_timer_.start();
+}
+
+void TWorkForm::IdleTimerTick() {
+  RunPubAction(model_.settings.return_action, "ReturnAction", false, 57);
+}
+
+void TWorkForm::UpdateTimerTick() {
+  const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
+  for (const char* name : {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"})
+    NotifyVariable(name, GetVariable(name), true);
+  if (last_seconds_ >= 0 && now < last_seconds_) {
+    for (const char* name : {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]",
+                             "[DAYNUM]", "[YEAR]"})
+      NotifyVariable(name, GetVariable(name), true);
+  }
+  last_seconds_ = now;
+}
+
+// ---- keyboard and mouse -------------------------------------------------------
+
+bool TWorkForm::HotKey(int qt_key, Qt::KeyboardModifiers mods) {
+  const int shortcut = ShortcutOf(qt_key, mods);
+  if (!shortcut || !page_list_) return false;
+  TFolioBackground* bg = CurrentBackground();
+  if (!bg) return false;
+  std::vector<TFolioObj*> candidates;
+  CollectHotKeyCandidates(bg->Objects(), &candidates);
+  if (bg->ShowsMasterPage() && page_list_->MasterBackground() != bg)
+    CollectHotKeyCandidates(page_list_->MasterBackground()->Objects(), &candidates);
+  for (TFolioObj* o : candidates) {
+    const ObjectProperty* key = o->Property(KW_KEY);
+    if (!key || (key->integer & 0xFFFF) != shortcut) continue;
+    const int type = o->ObjType();
+    if ((qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) && IsEditWidget(QApplication::focusWidget()))
+      return false;
+    if (type == 3 || type == 12 || type == 13) {
+      QPointer<TFolioObj> target = o;
+      QPointF at(o->width() / 2.0, o->height() / 2.0);
+      QMouseEvent press(QEvent::MouseButtonPress, at, o->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(o, &press);
+      QTimer::singleShot(150, o, [target, at] {
+        if (!target) return;
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &release);
+      });
+    } else if (type == 9 || type == 10 || type == 11) {
+      o->setFocus(Qt::ShortcutFocusReason);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
+  const PublicationSettings& s = model_.settings;
+  if (Mode() == RunMode::kSaverRunning && s.mouse_exit) {
+    RequestClose(kShutdownWindows);
+    return true;
+  }
+  if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    if (s.allow_esc || Mode() != RunMode::kNormal) {
+      RequestClose(kShutdownWindows);
+      return true;
+    }
+    return false;
+  }
+  if (page_list_ && s.allow_page_up_down && mods == Qt::NoModifier &&
+      (key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home ||
+       key == Qt::Key_End)) {
+    const int cur = page_list_->PageIndex();
+    const int last = page_list_->Count() - 1;
+    const bool edit = IsEditWidget(QApplication::focusWidget());
+    if (key == Qt::Key_PageUp && cur >= 2) RequestPage(cur - 1);
+    if (key == Qt::Key_PageDown && cur < last) RequestPage(cur + 1);
+    if (key == Qt::Key_Home && !edit && cur != 1 && last >= 1) RequestPage(1);
+    if (key == Qt::Key_End && !edit && cur != last && last >= 1) RequestPage(last);
+    return true;
+  }
+  if (key == Qt::Key_F1 && !s.help_file.empty()) return true;  // help opens with the help issue
+  return HotKey(key, mods);
+}
+
+bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
+  const QEvent::Type t = e->type();
+  if ((watched == scroll_->viewport() || watched == canvas_) && t == QEvent::Paint &&
+      first_paint_pending_ && !switching_) {
+    QTimer::singleShot(0, this, [this] { DoFirstPaint(); });
+    return false;
+  }
+  const bool key = t == QEvent::KeyPress;
+  const bool mouse = t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease ||
+                     t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove;
+  if (!key && !mouse && t != QEvent::Wheel) return false;
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || (w != this && !isAncestorOf(w))) return false;
+  if (DiscardingInput()) return true;
+  if (t == QEvent::Wheel) return false;
+  RestartIdleTimer();
+  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit && mouse &&
+      t != QEvent::MouseMove) {
+    RequestClose(kShutdownWindows);
+    return true;
+  }
+  if (key && first_paint_done_ && !GeneralAbort()) {
+    auto* k = static_cast<QKeyEvent*>(e);
+    return HandleKey(k->key(), k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                 Qt::AltModifier));
+  }
+  return false;
+}
+
+void TWorkForm::moveEvent(QMoveEvent* e) {
+  QMainWindow::moveEvent(e);
+  if (creating_ || !page_list_ || !page_list_->isVisible()) return;
+  if (!plan_.movable && !switching_ && isVisible() && !isMinimized() && !isMaximized() &&
+      pos() != remembered_pos_) {
+    move(remembered_pos_);
+    return;
+  }
+  NotifyVariable("[WINDOWLEFT]", std::to_string(frameGeometry().left()), true);
+  NotifyVariable("[WINDOWTOP]", std::to_string(frameGeometry().top()), true);
+}
+
+void TWorkForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  if (creating_ || !page_list_ || !page_list_->isVisible()) return;
+  if (model_.settings.window_style == 0 && model_.settings.screen_autosize) {
+    QRect r(QPoint(0, 0), scroll_->viewport()->size());
+    canvas_->resize(r.size());
+    page_list_->setGeometry(r);
+    page_list_->SetPageArea(r);
+  }
+  NotifyVariable("[WINDOWWIDTH]", std::to_string(frameGeometry().width()), true);
+  NotifyVariable("[WINDOWHEIGHT]", std::to_string(frameGeometry().height()), true);
+  NotifyVariable("[CLIENTWIDTH]", std::to_string(ClientArea()->width()), true);
+  NotifyVariable("[CLIENTHEIGHT]", std::to_string(ClientArea()->height()), true);
+  NotifyVariable("[WINDOWSTATE]", host_->ReadSystemVariable(SysVar::kWindowState), true);
+}
+
+void TWorkForm::changeEvent(QEvent* e) {
+  QMainWindow::changeEvent(e);
+}
+
+// ---- closing --------------------------------------------------------------------
+
+void TWorkForm::RequestClose(int source) {
+  if (finished_) return;
+  shutdown_source_ = source;
+  close();
+}
+
+bool TWorkForm::CloseQuery() {
+  if (in_close_query_) return false;
+  in_close_query_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{in_close_query_};
+  const PublicationSettings& s = model_.settings;
+  if (!s.exit_password.empty()) {
+    int r = AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
+                        LanguageStringOf(s, "L_PWORDPROMPT"), s.exit_password,
+                        LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
+    if (r != 6) return false;
+  }
+  if (!s.shutdown_action.empty() && !GeneralAbort()) {
+    static const char* const kWords[] = {"Windows", "Folio", "CloseButton"};
+    SetVariable("ShutdownStatus", "TRUE");
+    SetVariable("ShutdownSource", kWords[std::clamp(shutdown_source_, 0, 2)]);
+    RunPubAction(s.shutdown_action, "ShutdownAction", false, kSourceShutdown);
+    std::string status = GetVariable("ShutdownStatus");
+    const bool allowed = SameText(status, "TRUE");
+    SetVariable("ShutdownStatus", "");
+    SetVariable("ShutdownSource", "");
+    shutdown_source_ = kShutdownWindows;
+    if (!allowed) return false;
+  }
+  // Allowed.
+  if (TFolioBackground* bg = CurrentBackground(); bg && page_list_->CurrentPage()) {
+    const std::string exit = bg->exit_action;
+    if (!exit.empty()) RunPubAction(exit, CurrentPageName(), true, kSourcePageExit, kObjectTypePage);
+  }
+  SetGeneralAbort(true);
+  loading_ = true;
+  if (page_list_)
+    for (int i = 0; i < page_list_->Count(); ++i)
+      page_list_->Background(i)->SendNotification(OM_CLOSING, {}, false);
+  return true;
+}
+
+void TWorkForm::CloseAndDestroy() {
+  SaveWindowPosition();
+  idle_timer_.stop();
+  update_timer_.stop();
+  first_paint_fallback_.stop();
+  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit)
+    QGuiApplication::restoreOverrideCursor();
+  // Destroy.
+  if (!switching_ || switch_clear_vars_) ClearAllVariables();
+  ClearPictureCache();
+  if (package_) package_->Cleanup(true);
+  RemoveExtractionTemp();
+}
+
+void TWorkForm::closeEvent(QCloseEvent* e) {
+  if (finished_) {
+    e->accept();
+    return;
+  }
+  if (e->spontaneous()) {
+    // The window's own Close command (title bar button, Alt+F4).
+    if (plan_.close_disabled) {
+      e->ignore();
+      return;
+    }
+    shutdown_source_ = kShutdownCloseButton;
+  }
+  if (!CloseQuery()) {
+    shutdown_source_ = kShutdownWindows;
+    e->ignore();
+    return;
+  }
+  CloseAndDestroy();
+  finished_ = true;
+  exit_code_ = 0;
+  e->accept();
+  QCoreApplication::exit(exit_code_);
+}
+
+void TWorkForm::RunFolio(const std::string& file_name, const std::string& options) {
+  SetLastError("");
+  std::error_code ec;
+  compat::PathResult direct = compat::ToLinuxPath(file_name);
+  const bool has_folder = file_name.find_first_of("\\/:") != std::string::npos;
+  std::string path;
+  if (has_folder && direct.ok() && fs::is_regular_file(direct.path, ec)) {
+    path = direct.path;
+  } else {
+    std::string folder = compat::ToWindowsFolder(NativeFolderOf(startup_.package_path));
+    compat::PathResult beside = compat::ToLinuxPath(EntryFileNamePart(file_name), folder);
+    if (beside.ok() && fs::is_regular_file(beside.path, ec)) path = beside.path;
+  }
+  if (path.empty()) {
+    SetLastError(ErrorText(2));
+    return;
+  }
+  switching_ = true;
+  switch_clear_vars_ = ContainsText(options, "CLEARVARS");
+  struct Done {
+    TWorkForm* f;
+    ~Done() {
+      f->switching_ = false;
+      f->switch_clear_vars_ = false;
+    }
+  } done{this};
+  if (!CloseQuery()) return;
+  CloseAndDestroy();
+  if (page_list_) {
+    // Handlers of the old pages may still be on the stack: free them later.
+    TFOPageList* old = page_list_;
+    old->hide();
+    old->action_hook = nullptr;
+    old->page_changed_hook = nullptr;
+    old->change_query_hook = nullptr;
+    old->first_show_hook = nullptr;
+    old->deleteLater();
+    page_list_ = nullptr;
+  }
+  clearMask();
+  StartupInfo next = startup_;
+  next.package_path = path;
+  CreateResult r = Create(next);
+  if (r != CreateResult::kOk) {
+    finished_ = true;
+    if (r == CreateResult::kQuit) exit_code_ = 0;
+    hide();
+    QCoreApplication::exit(exit_code_);
+    return;
+  }
+  ShowPublication();
+}
+
+}  // namespace folio

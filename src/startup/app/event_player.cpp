@@ -1,0 +1,184 @@
+#include "startup/app/event_player.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include "common/codepage.h"
+#include "mainwindow/work_form.h"
+#include "objects/folio_obj.h"
+#include "pages/background.h"
+#include "pages/page_list.h"
+
+namespace folio {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) {
+  QPointer<QWidget> w = target;
+  auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+    if (!w) return;
+    QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  send(QEvent::MouseButtonPress, button);
+  send(QEvent::MouseButtonRelease, Qt::NoButton);
+  if (twice) {
+    send(QEvent::MouseButtonDblClick, button);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+  }
+}
+
+}  // namespace
+
+bool ParseKeySpec(const std::string& spec, int* key, Qt::KeyboardModifiers* mods) {
+  *mods = Qt::NoModifier;
+  *key = 0;
+  std::string rest = spec;
+  // Modifiers before the last "+" (a lone "+" is the plus key).
+  for (;;) {
+    size_t plus = rest.find('+');
+    if (plus == std::string::npos || plus == 0 || plus + 1 >= rest.size()) break;
+    std::string m = Lower(rest.substr(0, plus));
+    if (m == "ctrl" || m == "control") *mods |= Qt::ControlModifier;
+    else if (m == "shift") *mods |= Qt::ShiftModifier;
+    else if (m == "alt") *mods |= Qt::AltModifier;
+    else if (m == "meta" || m == "win") *mods |= Qt::MetaModifier;
+    else return false;
+    rest = rest.substr(plus + 1);
+  }
+  if (rest.size() == 1) {
+    unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(rest[0])));
+    if (c < 0x20 || c > 0x7e) return false;
+    *key = c;  // Qt keys of printable ASCII are their upper-case codes
+    return true;
+  }
+  static const std::pair<const char*, int> kNames[] = {
+      {"escape", Qt::Key_Escape},   {"esc", Qt::Key_Escape},      {"pagedown", Qt::Key_PageDown},
+      {"pgdown", Qt::Key_PageDown}, {"next", Qt::Key_PageDown},   {"pageup", Qt::Key_PageUp},
+      {"pgup", Qt::Key_PageUp},     {"prior", Qt::Key_PageUp},    {"home", Qt::Key_Home},
+      {"end", Qt::Key_End},         {"enter", Qt::Key_Return},    {"return", Qt::Key_Return},
+      {"tab", Qt::Key_Tab},         {"space", Qt::Key_Space},     {"backspace", Qt::Key_Backspace},
+      {"delete", Qt::Key_Delete},   {"del", Qt::Key_Delete},      {"insert", Qt::Key_Insert},
+      {"ins", Qt::Key_Insert},      {"left", Qt::Key_Left},       {"right", Qt::Key_Right},
+      {"up", Qt::Key_Up},           {"down", Qt::Key_Down},
+  };
+  std::string name = Lower(rest);
+  for (const auto& [n, k] : kNames)
+    if (name == n) {
+      *key = k;
+      return true;
+    }
+  if (name.size() >= 2 && name[0] == 'f') {
+    int n = 0;
+    for (size_t i = 1; i < name.size(); ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(name[i])) || i > 2) return false;
+      n = n * 10 + (name[i] - '0');
+    }
+    if (n >= 1 && n <= 24) {
+      *key = Qt::Key_F1 + (n - 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+EventPlayer::EventPlayer(TWorkForm* form, std::vector<EventStep> steps, QObject* parent)
+    : QObject(parent), form_(form), steps_(std::move(steps)) {}
+
+void EventPlayer::Start() {
+  if (started_) return;
+  started_ = true;
+  QTimer::singleShot(0, this, [this] { Next(); });
+}
+
+void EventPlayer::Note(const EventStep& step, const std::string& what) {
+  std::fprintf(stderr, "events line %d: %s\n", step.line, what.c_str());
+}
+
+void EventPlayer::Next() {
+  if (!form_ || form_->Finished()) return;
+  if (next_ >= steps_.size()) {
+    done_ = true;
+    form_->RequestClose(kShutdownWindows);
+    return;
+  }
+  const EventStep step = steps_[next_++];
+  if (step.verb == "wait") {
+    QTimer::singleShot(std::stoi(step.arg), this, [this] { Next(); });
+    return;
+  }
+  Run(step);
+  QTimer::singleShot(0, this, [this] { Next(); });
+}
+
+void EventPlayer::Run(const EventStep& step) {
+  TWorkForm* form = form_;
+  const std::string& v = step.verb;
+  if (v == "answer") {
+    Answers().Push({false, std::stoi(step.arg), {}});
+  } else if (v == "answer-text") {
+    Answers().Push({true, 1, FromUtf8(step.arg)});
+  } else if (v == "close") {
+    form->RequestClose(kShutdownCloseButton);
+  } else if (v == "screenshot") {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p(step.arg);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    if (!form->ClientArea()->grab().save(QString::fromStdString(step.arg), "PNG"))
+      Note(step, "cannot write " + step.arg);
+  } else if (v == "click" || v == "rclick" || v == "dblclick") {
+    TFOPageList* pl = form->PageList();
+    TFolioBackground* bg = pl ? pl->Background(pl->PageIndex()) : nullptr;
+    TFolioObj* obj = bg ? bg->FindObject(FromUtf8(step.arg), true) : nullptr;
+    if (!obj) {
+      Note(step, "no object named " + step.arg + " on the current page");
+      return;
+    }
+    SendClick(obj, QPointF(obj->width() / 2.0, obj->height() / 2.0),
+              v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
+  } else if (v == "clickat") {
+    int x = 0, y = 0;
+    std::sscanf(step.arg.c_str(), "%d %d", &x, &y);
+    QWidget* client = form->ClientArea();
+    QWidget* target = client->childAt(x, y);
+    if (!target) target = client;
+    SendClick(target, QPointF(target->mapFrom(client, QPoint(x, y))), Qt::LeftButton, false);
+  } else if (v == "key") {
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    if (!ParseKeySpec(step.arg, &key, &mods)) {
+      Note(step, "unknown key " + step.arg);
+      return;
+    }
+    QWidget* target = QApplication::focusWidget();
+    if (!target || !form->isAncestorOf(target)) target = form;
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QCoreApplication::sendEvent(target, &press);
+    if (!form_) return;
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QCoreApplication::sendEvent(target, &release);
+  } else if (v == "type") {
+    QString text = QString::fromStdString(step.arg);
+    for (QChar ch : text) {
+      QWidget* target = QApplication::focusWidget();
+      if (!target) target = form;
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+      QCoreApplication::sendEvent(target, &press);
+      if (!form_) return;
+    }
+  }
+}
+
+}  // namespace folio

@@ -1,0 +1,44 @@
+// Plays the steps of an events script against the main window: waits,
+// clicks on named objects or at client coordinates, keys, typed text, queued
+// dialog answers, screenshots of the client area, and closing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QPointer>
+
+#include "startup/app/automation.h"
+
+namespace folio {
+
+class TWorkForm;
+
+// "Ctrl+S", "PageDown", "Escape", "F1", "a": the Qt key and modifiers. False
+// for a name it does not know.
+bool ParseKeySpec(const std::string& spec, int* key, Qt::KeyboardModifiers* mods);
+
+class EventPlayer : public QObject {
+  Q_OBJECT
+
+ public:
+  EventPlayer(TWorkForm* form, std::vector<EventStep> steps, QObject* parent = nullptr);
+
+  // Starts the steps (once; later calls do nothing).
+  void Start();
+  bool Done() const { return done_; }
+
+ private:
+  void Next();
+  void Run(const EventStep& step);
+  void Note(const EventStep& step, const std::string& what);
+
+  QPointer<TWorkForm> form_;
+  std::vector<EventStep> steps_;
+  size_t next_ = 0;
+  bool started_ = false;
+  bool done_ = false;
+};
+
+}  // namespace folio
