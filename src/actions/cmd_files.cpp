@@ -142,12 +142,16 @@ bool IsEmbeddedName(std::string_view name) {
 
 namespace {
 
-// The designer's copy of an embedded file in a debug run (Linux path).
-bool DebugCopy(std::string_view name, std::string* linux_path) {
+// The designer's copy of an embedded file in a debug run (Windows path).
+bool DebugMapped(std::string_view name, std::string* windows_path) {
   FileCommandServices& s = Services();
+  return DebugMode() != 0 && s.debug_map && s.debug_map(compat::ExtractFileName(name), windows_path);
+}
+
+// The same as a Linux path.
+bool DebugCopy(std::string_view name, std::string* linux_path) {
   std::string mapped;
-  if (DebugMode() == 0 || !s.debug_map || !s.debug_map(compat::ExtractFileName(name), &mapped))
-    return false;
+  if (!DebugMapped(name, &mapped)) return false;
   compat::PathResult r = compat::ToLinuxPath(mapped);
   if (!r.ok()) return false;
   *linux_path = r.path;
@@ -415,6 +419,12 @@ void RemoveFolder(CommandContext& c) {
 void ExtractFile(CommandContext& c) {
   std::string src = c.Param(1), dst = c.Param(2);
   if (DebugMode() != 0) {
+    std::string mapped;
+    if (IsEmbeddedName(src) && DebugMapped(src, &mapped)) {
+      if (!compat::HasFolderPart(dst)) dst = compat::IncludeTrailingBackslash(GetVariable("PubDir")) + dst;
+      if (IsSep(dst.back())) dst += compat::ExtractFileName(src);
+      src = mapped;
+    }
     DoFileCopy(src, dst);
     return;
   }

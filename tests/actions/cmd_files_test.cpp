@@ -522,12 +522,14 @@ TEST_F(FileCommands, EmbeddedFiles) {
                           }});
   SetDebugMode(2);
   Run("FileExists \"embedded:\\\\\\logo.txt\" \"[a]\"\nFileSize \"embedded:\\\\\\logo.txt\" \"[b]\"\n"
-      "FileToVar \"[e]logo.txt\" \"[c]\"\nFileExists \"embedded:\\\\\\none.txt\" \"[d]\"");
+      "FileToVar \"[e]logo.txt\" \"[c]\"\nFileExists \"embedded:\\\\\\none.txt\" \"[d]\"\n"
+      "ExtractFile \"embedded:\\\\\\logo.txt\" \"debug.txt\"");
   SetDebugMode(0);
   EXPECT_EQ(V("a"), "True");
   EXPECT_EQ(V("b"), "8");
   EXPECT_EQ(V("c"), "DESIGNER");
   EXPECT_EQ(V("d"), "False");
+  EXPECT_EQ(Read("debug.txt"), "DESIGNER");
 }
 
 }  // namespace
