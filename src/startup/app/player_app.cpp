@@ -187,7 +187,9 @@ int RunPlayer(int argc, char** argv) {
       case TWorkForm::CreateResult::kOk: break;
     }
     EventPlayer player(&form, script.steps);
-    QObject::connect(&form, &TWorkForm::firstPaint, &player, [&player] { player.Start(); });
+    // Without an events file the run is the user's: nothing closes it.
+    if (!opt.events_file.empty())
+      QObject::connect(&form, &TWorkForm::firstPaint, &player, [&player] { player.Start(); });
     form.ShowPublication();
     if (!form.Finished()) app.exec();
     code = form.ExitCode();
