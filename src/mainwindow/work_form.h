@@ -40,6 +40,11 @@ enum PostedMessage : int {
 // Shutdown sources ([ShutdownSource]).
 enum ShutdownSource : int { kShutdownWindows = 0, kShutdownFolio = 1, kShutdownCloseButton = 2 };
 
+// The hot-key value of a Qt key with its modifiers, as KEY= writes it (the
+// Windows virtual-key code + 8192 Shift + 16384 Ctrl + 32768 Alt); 0 for a
+// key without a code.
+int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods);
+
 // Cursor slots: 1 hot spot, 2 application, 3 drag.
 QCursor PlayerCursor(int slot);
 
