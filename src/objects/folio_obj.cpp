@@ -3,15 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QHelpEvent>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QToolTip>
 
+#include "actions/interpreter.h"
+#include "actions/variables.h"
 #include "common/codepage.h"
+#include "mainwindow/work_form.h"
+#include "objects/drag_obj.h"
 #include "objects/groups.h"
+#include "objects/object_kinds.h"
 #include "objects/shapes.h"
 #include "pages/background.h"
 #include "pages/colors.h"
+#include "publication/keywords.h"
+#include "startup/app/automation.h"
 
 namespace folio {
 namespace {
@@ -100,7 +114,92 @@ void Diagonal(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c) {
   for (int i = 0; i <= n; ++i) p.fillRect(x1 + i * sx, y1 + i * sy, 1, 1, c);
 }
 
+// A queued object action (OM_RUNACTION posted to the object itself).
+class RunActionEvent : public QEvent {
+ public:
+  static QEvent::Type Type() {
+    static const int type = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(type);
+  }
+  RunActionEvent(std::string text, int event_code, int options)
+      : QEvent(Type()), text(std::move(text)), event_code(event_code), options(options) {}
+  std::string text;
+  int event_code;
+  int options;
+};
+
+std::function<bool()> g_quiet_rule;
+
+bool Among(int type, std::initializer_list<int> types) {
+  return std::find(types.begin(), types.end(), type) != types.end();
+}
+
 }  // namespace
+
+std::string RectData(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) +
+         "," + std::to_string(r.height());
+}
+
+QRect ParseRectData(const std::string& data) {
+  int v[4];
+  size_t pos = 0;
+  for (int i = 0; i < 4; ++i) {
+    size_t end = data.find(',', pos);
+    if ((end == std::string::npos) != (i == 3)) return {};
+    const std::string part = data.substr(pos, end == std::string::npos ? end : end - pos);
+    std::optional<int32_t> n = ParseWholeNumber(part);
+    if (!n) return {};
+    v[i] = *n;
+    pos = end + 1;
+  }
+  return QRect(v[0], v[1], v[2], v[3]);
+}
+
+std::string ExpandCaption(const std::string& text) {
+  const std::string s = text.find('[') != std::string::npos ? SubstituteVariables(text) : text;
+  std::string out;
+  out.reserve(s.size() + 4);
+  for (char c : s) {
+    if (c == '&') out += "&&";
+    else if (c == '^') out += '&';
+    else out += c;
+  }
+  return out;
+}
+
+std::string CaptionDisplayText(const std::string& expanded, int* underline_index) {
+  std::string out;
+  int underline = -1;
+  for (size_t i = 0; i < expanded.size(); ++i) {
+    if (expanded[i] == '&' && i + 1 < expanded.size()) {
+      ++i;
+      if (expanded[i] != '&' && underline < 0) underline = int(out.size());
+    } else if (expanded[i] == '&') {
+      continue;  // a trailing marker marks nothing
+    }
+    out += expanded[i];
+  }
+  if (underline_index) *underline_index = underline;
+  return out;
+}
+
+bool ObjectsQuiet() {
+  if (g_quiet_rule) return g_quiet_rule();
+  if (GeneralAbort()) return true;
+  TWorkForm* form = TWorkForm::Instance();
+  return form && (!form->FirstPaintDone() || form->Finished());
+}
+
+void SetObjectsQuietRule(std::function<bool()> rule) { g_quiet_rule = std::move(rule); }
+
+void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
+                        const std::string& name) {
+  if (text.empty() || GeneralAbort()) return;
+  Trace().Action(event_code, name, LiveInterpreters() + 1);
+  RunAction(text, static_cast<uint8_t>(options), static_cast<uint8_t>(event_code), object_type,
+            name);
+}
 
 const uint8_t* FillPatternRows(int pattern) {
   if (pattern < 2 || pattern > 48) return nullptr;
@@ -126,7 +225,10 @@ TFolioObj::TFolioObj(const ObjectDesc& desc, QWidget* parent) : QWidget(parent) 
   enabled_state_ = desc.enabled;
   if (!enabled_state_) setEnabled(false);
   visible_state_ = desc.visible;
+  txt_ = std::string(desc.Text(KW_TEXT));
+  hint_ = std::string(desc.Text(KW_HINT));
   setFocusPolicy(Qt::NoFocus);
+  setMouseTracking(false);
 }
 
 TFolioObj::~TFolioObj() = default;
@@ -134,7 +236,7 @@ TFolioObj::~TFolioObj() = default;
 void TFolioObj::SetVisibleState(bool visible) {
   if (visible == visible_state_) return;
   visible_state_ = visible;
-  setVisible(visible);
+  if (ObjType() != 15) setVisible(visible);  // a timer never shows
 }
 
 void TFolioObj::SetEnabledState(bool enabled) {
@@ -324,7 +426,131 @@ bool TFolioObj::PaintTo(QPainter& painter, const QWidget* stop_at) {
   return stopped;
 }
 
-void TFolioObj::HandleNotification(int, const std::string&, const std::string&) {}
+void TFolioObj::HandleNotification(int message, const std::string& text,
+                                   const std::string& data) {
+  switch (message) {
+    case OM_INITIALIZE: OnInitialize(); break;
+    case OM_TIMERPAUSE: OnTimerPause(text == "1"); break;
+    case OM_VARCHANGED: OnVarChanged(text, data); break;
+    case OM_PAGEEXIT: OnPageExit(); break;
+    case OM_PAGEENTER: OnPageEnter(); break;
+    case OM_PAGESHOWN:
+      if (text == "1") OnPageShown(true, ParseRectData(data));
+      else OnPageShown(false, QRect());
+      break;
+    case OM_MOVED: OnMoved(); break;
+    case OM_REALIGN: OnRealign(); break;
+    case OM_CLOSING: OnClosing(); break;
+    default: break;
+  }
+}
+
+// ---- actions ----------------------------------------------------------------
+
+void TFolioObj::RunObjectAction(const std::string& text, int event_code, int options) {
+  if (text.empty()) return;
+  if (options & kObjRunAtOnce) {
+    RunObjectActionNow(text, options, event_code, ObjType(), Name());
+    return;
+  }
+  QCoreApplication::postEvent(this, new RunActionEvent(text, event_code, options));
+}
+
+std::string TFolioObj::ClickAction() const {
+  // OBJACTION= is the click action of these kinds (a change, timer, size or
+  // navigation action of the others).
+  if (Among(ObjType(), {3, 4, 12, 13, 18, 19, 23})) return std::string(desc_.Text(KW_OBJACTION));
+  return {};
+}
+
+std::string TFolioObj::RClickAction() const {
+  if (Among(ObjType(), {3, 4, 23})) return std::string(desc_.Text(KW_OBJRACTION));
+  return {};
+}
+
+std::string TFolioObj::EnterAction() const {
+  // The web browser's keywords of that number are download actions.
+  if (ObjType() == 14) return {};
+  return std::string(desc_.Text(KW_OBJENTERACTION));
+}
+
+std::string TFolioObj::ExitAction() const {
+  if (ObjType() == 14) return {};
+  return std::string(desc_.Text(KW_OBJEXITACTION));
+}
+
+void TFolioObj::SetTxt(const std::string& text) {
+  if (text == txt_) return;
+  txt_ = text;
+  update();
+}
+
+std::string TFolioObj::HintText() const {
+  return hint_.find('[') != std::string::npos ? SubstituteVariables(hint_) : hint_;
+}
+
+void TFolioObj::UpdateCursor() { setCursor(PlayerCursor(CursorSlot())); }
+
+bool TFolioObj::event(QEvent* e) {
+  if (e->type() == RunActionEvent::Type()) {
+    auto* r = static_cast<RunActionEvent*>(e);
+    RunObjectActionNow(r->text, r->options, r->event_code, ObjType(), Name());
+    return true;
+  }
+  if (e->type() == QEvent::ToolTip) {
+    const std::string hint = HintText();
+    auto* help = static_cast<QHelpEvent*>(e);
+    if (hint.empty()) {
+      QToolTip::hideText();
+      e->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(ToUtf8(hint)), this);
+    }
+    return true;
+  }
+  return QWidget::event(e);
+}
+
+void TFolioObj::enterEvent(QEnterEvent*) {
+  // The cursor slots are loaded after the objects are built: take the
+  // current one each time the pointer comes in.
+  UpdateCursor();
+  PointerEntered();
+}
+
+void TFolioObj::leaveEvent(QEvent*) { PointerLeft(); }
+
+void TFolioObj::PointerEntered() {
+  if (inside_ || !enabled_state_ || ObjectsQuiet()) return;
+  inside_ = true;
+  RunObjectAction(EnterAction(), kEvPointerEnter, kObjRunAtOnce);
+}
+
+void TFolioObj::PointerLeft() {
+  if (!inside_ || !enabled_state_ || ObjectsQuiet()) return;
+  inside_ = false;
+  RunObjectAction(ExitAction(), kEvPointerLeave, kObjRunAtOnce);
+}
+
+void TFolioObj::mousePressEvent(QMouseEvent* e) {
+  pressed_ |= e->button();
+  e->accept();
+}
+
+void TFolioObj::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+
+void TFolioObj::mouseReleaseEvent(QMouseEvent* e) {
+  const bool was_pressed = pressed_ & e->button();
+  pressed_ &= ~e->button();
+  e->accept();
+  if (was_pressed) ClickReleased(e->button(), e->position().toPoint());
+}
+
+void TFolioObj::ClickReleased(Qt::MouseButton button, const QPoint& pos) {
+  if (!enabled_state_ || !isEnabled() || !rect().contains(pos)) return;
+  if (button == Qt::LeftButton) RunObjectAction(ClickAction(), kEvClick, 0);
+  else if (button == Qt::RightButton) RunObjectAction(RClickAction(), kEvRightClick, 0);
+}
 
 std::vector<TFolioObj*> TFolioObj::ChildObjects() const {
   std::vector<TFolioObj*> out;
@@ -353,19 +579,30 @@ TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint ori
   if (desc.type < 2 || desc.type > 24) return nullptr;
   TFolioObj* obj = nullptr;
   switch (desc.type) {
+    case 3: obj = new TFolioPushBtn(desc, parent); break;
     case 6: obj = new TFolioCircle(desc, parent); break;
     case 7: obj = new TFolioLine(desc, parent, origin); break;
+    case 8: obj = new TFolioText(desc, parent); break;
+    case 12: obj = new TFolioCheckBox(desc, parent); break;
+    case 13: obj = new TFolioRadioBtn(desc, parent); break;
+    case 15: obj = new TFolioTimer(desc, parent); break;
     case 17: obj = new TFolioRoundRect(desc, parent); break;
     case 20: obj = new TFolioGroup(desc, parent); break;
     case 21: obj = new TFolioContainer(desc, parent); break;
+    case 23: obj = new TFolioPolygon(desc, parent); break;
     default: obj = new TFolioObj(desc, parent); break;
   }
+  obj->SetLoading(true);
   if (desc.type != 7) obj->move(obj->pos() + origin);
   for (const ObjectDesc& child : desc.children) CreateFolioObject(child, obj);
-  // A disabled group or container disables every object inside it.
-  if (!desc.enabled && qobject_cast<TFolioRepositor*>(obj))
-    for (TFolioObj* child : obj->ChildObjects()) child->SetEnabledState(false);
-  obj->setVisible(desc.visible);
+  if (auto* repositor = qobject_cast<TFolioRepositor*>(obj)) {
+    // A disabled group or container disables every object inside it.
+    if (!desc.enabled)
+      for (TFolioObj* child : obj->ChildObjects()) child->SetEnabledState(false);
+    repositor->Realign();
+  }
+  obj->setVisible(desc.visible && desc.type != 15);
+  obj->SetLoading(false);
   return obj;
 }
 

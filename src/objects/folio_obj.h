@@ -6,16 +6,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include "publication/publication_model.h"
 
 class QPainter;
+class QImage;
+class QEnterEvent;
+class QMouseEvent;
 
 namespace folio {
 
@@ -41,8 +46,37 @@ inline constexpr int OM_PAGEEXIT = 1227;
 inline constexpr int OM_PAGEENTER = 1228;
 inline constexpr int OM_PAGESHOWN = 1229;
 inline constexpr int OM_MOVED = 1230;
+inline constexpr int OM_PAINTREGION = 1233;
+inline constexpr int OM_RUNACTION = 1234;
 inline constexpr int OM_REALIGN = 1236;
+inline constexpr int OM_FSCOMMAND = 1237;
 inline constexpr int OM_CLOSING = 1274;
+
+// Event codes of the actions objects run (the run's source kind).
+enum ObjectEvent : int {
+  kEvClick = 1,
+  kEvRightClick = 2,
+  kEvPointerEnter = 3,
+  kEvPointerLeave = 4,
+  kEvContainerResized = 5,
+  kEvDrop = 21,
+};
+
+// Options of RunObjectAction (the run flags): 1 no page change, 4 at once.
+inline constexpr int kObjRunNoPageChange = 1;
+inline constexpr int kObjRunAtOnce = 4;
+
+// The rectangle carried by OM_PAGESHOWN with wParam 1, as its data text
+// ("x,y,w,h"), and back (an empty rectangle for anything else).
+std::string RectData(const QRect& r);
+QRect ParseRectData(const std::string& data);
+
+// Caption expansion: variables substituted when the text holds "[", then
+// "&" doubled and "^" turned into the "&" that marks the underlined letter.
+std::string ExpandCaption(const std::string& text);
+// The caption as drawn: one "&" for "&&", the letter after a single "&"
+// underlined (its index in the result; -1 when none).
+std::string CaptionDisplayText(const std::string& expanded, int* underline_index = nullptr);
 
 // Fill patterns 2..48: 8 rows top to bottom, most significant bit leftmost,
 // bit 1 white, bit 0 ink (the fill colour).
@@ -94,9 +128,66 @@ class TFolioObj : public QWidget {
   // is met among the descendants and returns true then.
   bool PaintTo(QPainter& painter, const QWidget* stop_at = nullptr);
 
-  // Handles a page notification; groups and containers pass it on.
+  // Handles an object message (text and data are its wParam and lParam as
+  // text): dispatches to the handlers below. Groups and containers pass the
+  // messages on to their members.
   virtual void HandleNotification(int message, const std::string& text,
                                   const std::string& data);
+
+  // ---- object messages (each does nothing in the base) ----
+  // Once, after the publication is built and the first page chosen.
+  virtual void OnInitialize() {}
+  // Around a debugger stop: suspend (false) then resume (true).
+  virtual void OnTimerPause(bool resume) { (void)resume; }
+  // A variable changed: its name upper-cased in brackets, its new value.
+  virtual void OnVarChanged(const std::string& bracketed_name, const std::string& value) {
+    (void)bracketed_name, (void)value;
+  }
+  virtual void OnPageExit() {}
+  virtual void OnPageEnter() {}
+  // `repainted` false: the page is on screen after its transition; true:
+  // `rect` (page coordinates) was repainted off screen by a move, size, show
+  // or hide.
+  virtual void OnPageShown(bool repainted, const QRect& rect) { (void)repainted, (void)rect; }
+  // The object was moved, resized, shown or hidden.
+  virtual void OnMoved() {}
+  // The enclosing container was resized.
+  virtual void OnRealign() {}
+  // The publication is closing.
+  virtual void OnClosing() {}
+
+  // ---- actions ----
+  // Runs `text` for event `event_code`: at once (before returning) with
+  // option kObjRunAtOnce, else queued to run after the current handler.
+  // Nothing happens for an empty text.
+  void RunObjectAction(const std::string& text, int event_code, int options);
+  // The object's actions for clicks, right clicks, pointer enter and leave
+  // (empty when the kind has none).
+  virtual std::string ClickAction() const;
+  virtual std::string RClickAction() const;
+  virtual std::string EnterAction() const;
+  virtual std::string ExitAction() const;
+  // The pointer is inside (an enter action ran for this stay).
+  bool Inside() const { return inside_; }
+
+  // ---- caption and hint ----
+  const std::string& Txt() const { return txt_; }
+  virtual void SetTxt(const std::string& text);
+  // Txt with its variables and markers expanded.
+  std::string Caption() const { return ExpandCaption(txt_); }
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint) { hint_ = hint; }
+  // The hint as shown (variables substituted when it holds "[").
+  std::string HintText() const;
+
+  // ---- cursor ----
+  // Cursor slot shown over the object: 1 link, 2 normal, 3 drag.
+  virtual int CursorSlot() const { return 2; }
+  void UpdateCursor();
+
+  // True while the factory is still setting the object up.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool loading) { loading_ = loading; }
 
   // Page objects among the children, in stacking order (bottom first).
   std::vector<TFolioObj*> ChildObjects() const;
@@ -107,6 +198,20 @@ class TFolioObj : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+  // Pointer enter and leave with the inside flag (enabled objects only, not
+  // while the player starts or closes).
+  virtual void PointerEntered();
+  virtual void PointerLeft();
+  // A button went up without a drag, on the object.
+  void ClickReleased(Qt::MouseButton button, const QPoint& pos);
+  void ForgetPress(Qt::MouseButton button) { pressed_ &= ~Qt::MouseButtons(button); }
 
   // The kind's geometry: the base draws a rectangle over `r` (the client
   // rectangle at the given scale) with fill and outline.
@@ -119,6 +224,9 @@ class TFolioObj : public QWidget {
   QPen OutlinePen(double scale) const;
   int ScaledLineWidth(double scale) const;
   bool HasOutline() const { return line_width_ > 0 && line_style_ != fopsClear; }
+
+  // Writes the visibility state alone (the window is left as it is).
+  void SetVisibleStateFlag(bool visible) { visible_state_ = visible; }
 
   // Kinds whose transparency never changes set it here.
   void SetFixedTransparency(bool transparent);
@@ -140,7 +248,50 @@ class TFolioObj : public QWidget {
   bool transparent_ = false;
   bool is_transparent_ = false;
   bool fixed_transparency_ = false;
+  bool inside_ = false;
+  bool loading_ = false;
+  Qt::MouseButtons pressed_ = Qt::NoButton;
+  std::string txt_;
+  std::string hint_;
 };
+
+// True while the player starts (no page shown yet) or closes: objects then
+// run no enter, exit or size actions.
+bool ObjectsQuiet();
+// Tests and embedders replace the rule (nullptr restores it).
+void SetObjectsQuietRule(std::function<bool()> rule);
+
+// Runs an object's action now: traced, skipped while everything is aborted.
+void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
+                        const std::string& name);
+
+// ---- show and move routines ----
+
+// The drawing surface of an object: the outermost page background it sits
+// in (the page's own when the master page is nested in it), or nullptr.
+TFolioBackground* SurfaceOf(const QWidget* obj);
+// The object's rectangle in the coordinates of its surface.
+QRect SurfaceRect(const QWidget* obj);
+
+// Plays a show or hide effect over `rect` of `surface` from `before` to
+// `after` (both the size of `rect`) and returns when the last frame is
+// drawn. Installed by the transition engine; without one the change simply
+// appears.
+using ShowEffectHook = std::function<void(TFolioBackground* surface, const QRect& rect,
+                                          const std::string& effect, const std::string& speed,
+                                          const QImage& before, const QImage& after)>;
+void SetShowEffectHook(ShowEffectHook hook);
+
+// Shows or hides an object, with an optional effect: a timer is left alone;
+// an object not on screen only changes its state; otherwise the change is
+// composed off screen, played with the effect, and the surface's objects
+// receive OM_PAGESHOWN (repainted, the rectangle), then the object OM_MOVED.
+void ShowFolioObject(TFolioObj* obj, bool visible, const std::string& effect = {},
+                     const std::string& speed = {});
+// Moves and sizes an object (-1 keeps the width or height): the surface's
+// objects receive OM_PAGESHOWN for the union of the old and new rectangles,
+// then the object OM_MOVED. A timer is left alone.
+void MoveFolioObject(TFolioObj* obj, int x, int y, int w = -1, int h = -1);
 
 // Creates the object of `desc.type` (2..24) as a child of `parent`, with its
 // members or children when it is a group or container (positioned in it).

@@ -1,11 +1,29 @@
 // Objects that hold other objects: groups (which draw nothing themselves)
-// and containers. Both pass notifications and their enabled state on to
-// their members.
+// and containers. Both pass the object messages and their enabled state on
+// to their members, and dock the members that have an anchor.
 #pragma once
+
+#include <QSize>
 
 #include "objects/folio_obj.h"
 
 namespace folio {
+
+// Anchor values (ANCHOR=): where a child docks inside its parent.
+enum ObjectAnchor : int32_t {
+  kAnchorNone = 0,
+  kAnchorTop = 1,
+  kAnchorBottom = 2,
+  kAnchorLeft = 3,
+  kAnchorRight = 4,
+  kAnchorClient = 5,
+};
+
+// Docks the page objects directly under `parent` that have an anchor inside
+// `client` (parent coordinates): top ones first (by their top), then bottom,
+// left and right ones, each taking a strip off the space left, and the
+// client ones fill what remains.
+void AlignObjects(QWidget* parent, const QRect& client);
 
 class TFolioRepositor : public TFolioObj {
   Q_OBJECT
@@ -14,6 +32,12 @@ class TFolioRepositor : public TFolioObj {
   void SetEnabledState(bool enabled) override;
   void HandleNotification(int message, const std::string& text,
                           const std::string& data) override;
+  // The rectangle the members dock in: the object less its outline.
+  virtual QRect AlignRect() const;
+  // Docks the anchored members.
+  void Realign() { AlignObjects(this, AlignRect()); }
+
+  void OnRealign() override { Realign(); }
 };
 
 class TFolioGroup : public TFolioRepositor {
@@ -29,10 +53,25 @@ class TFolioContainer : public TFolioRepositor {
   TFolioContainer(const ObjectDesc& desc, QWidget* parent);
   int32_t VertMargin() const { return vert_margin_; }
   int32_t HorzMargin() const { return horz_margin_; }
+  // Changing a margin realigns the members.
+  void SetVertMargin(int32_t margin);
+  void SetHorzMargin(int32_t margin);
+  const std::string& SizeAction() const { return size_action_; }
+  void SetSizeAction(const std::string& text) { size_action_ = text; }
+  // The size remembered at initialisation and after each size action.
+  QSize LastSize() const { return last_size_; }
+
+  QRect AlignRect() const override;
+  void OnInitialize() override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   int32_t vert_margin_ = 0;
   int32_t horz_margin_ = 0;
+  std::string size_action_;
+  QSize last_size_;
 };
 
 }  // namespace folio
