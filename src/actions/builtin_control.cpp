@@ -1,5 +1,6 @@
 // Handlers of the control-flow commands (blocks, jumps, subroutines, Delay,
 // Suspend, ShowErrors, DebugBreakPoint), the variable commands and Math.
+#include <algorithm>
 #include <climits>
 
 #include "actions/command_registry.h"
@@ -39,6 +40,49 @@ bool ReadLineNumber(std::string_view s, int* out) {
   return true;
 }
 
+// True when the operand reads as a decimal number ("." also counts as the
+// decimal separator).
+bool ReadsAsNumber(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) return false;
+  char sep = DecimalSeparator();
+  char c = s[i];
+  // Cheap rejection first: long texts are compared often.
+  if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == sep)) return false;
+  long double v;
+  if (sep == '.' || s.find('.') == std::string::npos) return TryStrToFloat(s, &v, sep);
+  std::string t = s;
+  for (char& ch : t)
+    if (ch == '.') ch = sep;
+  return TryStrToFloat(t, &v, sep);
+}
+
+// Text comparison by character codes, each operand upper-cased unless it is
+// literal. Works on the operands in place (no upper-cased copies).
+bool CompareTexts(int op, const std::string& a, bool la, const std::string& b, bool lb) {
+  if ((op == 1 || op == 2) && a.size() != b.size()) return op == 2;
+  const CodePage& cp = CurrentCodePage();
+  int cmp = 0;
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n && cmp == 0; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (!la) x = cp.Upper(x);
+    if (!lb) y = cp.Upper(y);
+    if (x != y) cmp = x < y ? -1 : 1;
+  }
+  if (cmp == 0 && a.size() != b.size()) cmp = a.size() < b.size() ? -1 : 1;
+  switch (op) {
+    case 1: return cmp == 0;
+    case 2: return cmp != 0;
+    case 3: return cmp < 0;
+    case 4: return cmp > 0;
+    case 5: return cmp <= 0;
+    default: return cmp >= 0;
+  }
+}
+
 // If / While with three prepared parameters. Reports -15 for a bad operator.
 bool SimpleCondition(CommandContext& ctx) {
   int op = ComparisonOperatorCode(ctx.Param(2));
@@ -47,9 +91,12 @@ bool SimpleCondition(CommandContext& ctx) {
     return false;
   }
   bool la = ctx.Literal(1), lb = ctx.Literal(3);
-  std::string a = la ? ctx.Param(1) : UpperCase(ctx.Param(1));
-  std::string b = lb ? ctx.Param(3) : UpperCase(ctx.Param(3));
-  return CompareOperands(op, a, b, !la && !lb);
+  const std::string& a = ctx.Param(1);
+  const std::string& b = ctx.Param(3);
+  // Upper-casing never changes whether an operand reads as a number, nor its
+  // value, so numbers are compared as they stand.
+  if (!la && !lb && ReadsAsNumber(a) && ReadsAsNumber(b)) return CompareOperands(op, a, b, true);
+  return CompareTexts(op, a, la, b, lb);
 }
 
 // IfEx / WhileEx: the parameter as written. Reports -15/-16/-17.

@@ -109,6 +109,29 @@ void InstallHooks() {
   };
 }
 
+// The commonest arithmetic in loops, "12+1", "3*4", "10-7": two whole
+// numbers of at most nine digits with +, - or *. The result is exact and
+// its general format is its plain decimal digits, so it is computed here
+// directly; anything else goes to the evaluator.
+bool FastWholeArithmetic(std::string_view s, std::string* out) {
+  auto digits = [&](size_t& i, long long* v) {
+    size_t start = i;
+    long long x = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 10) x = x * 10 + (s[i++] - '0');
+    *v = x;
+    return i > start && i - start <= 9;
+  };
+  size_t i = 0;
+  long long a, b;
+  if (!digits(i, &a) || i >= s.size()) return false;
+  char op = s[i++];
+  if (op != '+' && op != '-' && op != '*') return false;
+  if (!digits(i, &b) || i != s.size()) return false;
+  long long r = op == '+' ? a + b : op == '-' ? a - b : a * b;
+  *out = std::to_string(r);
+  return true;
+}
+
 }  // namespace
 
 // --------------------------------------------------------------------------
@@ -178,6 +201,33 @@ void SetSubroutineText(std::string text) {
 // --------------------------------------------------------------------------
 // Parameter preparation
 
+namespace {
+
+// False when the text cannot be an arithmetic expression because its first
+// token is already an error (a letter that starts no function name, or any
+// other character no expression starts with). Evaluating such a text can
+// only end in a syntax error, which leaves the parameter unchanged, so it is
+// not handed to the evaluator at all (long texts would cost a full scan).
+bool MayBeExpression(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  if (i == s.size()) return true;
+  char c = s[i];
+  if ((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == '(' ||
+      c == DecimalSeparator())
+    return true;
+  static const char* const kFunctions[] = {"ABS", "ATAN", "COS",  "EXP",   "LN",  "ROUND",
+                                           "SIN", "SQRT", "SQR",  "TRUNC", "FRAC"};
+  std::string_view rest = s.substr(i);
+  for (const char* f : kFunctions) {
+    std::string_view name(f);
+    if (rest.size() >= name.size() && SameText(rest.substr(0, name.size()), name)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal) {
   (void)eval;
@@ -205,9 +255,11 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
     lit = true;
   }
   if (kind == kKindNumber || kind == kKindMixed) {
-    if (allow_eval && !lit && param.size() > 1 && !IsPlainNumber(param, DecimalSeparator())) {
+    if (allow_eval && !lit && param.size() > 1 && !IsPlainNumber(param, DecimalSeparator()) &&
+        MayBeExpression(param)) {
       std::string result;
-      if (TryEvaluate(param, &result)) param = std::move(result);
+      if (FastWholeArithmetic(param, &result) || TryEvaluate(param, &result))
+        param = std::move(result);
     }
   } else if (kind == kKindFileName || kind == kKindFileName2) {
     RunState& s = S();

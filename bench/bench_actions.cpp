@@ -1,0 +1,72 @@
+// Speed of the action interpreter on three loops run under Suspend "True".
+// bench/tcl/actions.tcl runs the same loops in Tcl for comparison.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "actions/command_registry.h"
+#include "actions/command_table.h"
+#include "actions/console_host.h"
+#include "actions/interpreter.h"
+#include "actions/variables.h"
+
+namespace {
+
+void RunScript(benchmark::State& state, const std::string& script, const char* check_var,
+               const std::string& expect) {
+  folio::ConsoleHost host(nullptr);
+  folio::SetHost(&host);
+  folio::RegisterBuiltInCommands();
+  folio::RegisterControlCommands();
+  for (auto _ : state) {
+    folio::ClearAllVariables();
+    folio::RunAction(script, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
+  }
+  if (folio::GetVariable(check_var) != expect) state.SkipWithError("wrong result");
+  folio::ClearAllVariables();
+  folio::SetHost(nullptr);
+}
+
+void BM_Counter(benchmark::State& state) {
+  RunScript(state,
+            "Suspend \"True\"\n"
+            "SetVar \"[i]\" \"0\"\n"
+            "While \"[i]\" \"<\" \"1000000\"\n"
+            "SetVar \"[i]\" \"[i]+1\"\n"
+            "ENDWHILE\n",
+            "i", "1000000");
+}
+
+void BM_StringBuilding(benchmark::State& state) {
+  RunScript(state,
+            "Suspend \"True\"\n"
+            "SetVar \"[n]\" \"0\"\n"
+            "While \"[n]\" \"<\" \"100000\"\n"
+            "SetVar \"[s]\" \"[s]ab\"\n"
+            "If \"[s]\" \"=\" \"ab\"\n"
+            "SetVar \"[first]\" \"yes\"\n"
+            "ENDIF\n"
+            "SetVar \"[n]\" \"[n]+1\"\n"
+            "ENDWHILE\n",
+            "first", "yes");
+}
+
+void BM_Arrays(benchmark::State& state) {
+  RunScript(state,
+            "Suspend \"True\"\n"
+            "Loop \"1\" \"100000\" \"[i]\"\n"
+            "SetVar \"[Item[i]]\" \"[i]\"\n"
+            "ENDLOOP\n"
+            "SetVar \"[sum]\" \"0\"\n"
+            "Loop \"1\" \"100000\" \"[i]\"\n"
+            "SetVar \"[sum]\" \"[sum]+[Item[i]]\"\n"
+            "ENDLOOP\n",
+            "sum", "5000050000");
+}
+
+}  // namespace
+
+BENCHMARK(BM_Counter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StringBuilding)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Arrays)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_MAIN();
