@@ -21,6 +21,7 @@
 #include "mainwindow/work_form.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
+#include "pages/page_commands.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
 
@@ -213,49 +214,11 @@ void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
 
 // ---- commands ------------------------------------------------------------------
 
-namespace {
-
-void PageCommand(CommandContext& c) {
-  TWorkForm* form = TWorkForm::Instance();
-  if (!form || !form->PageList()) return;
-  TFOPageList* pl = form->PageList();
-  const int current = form->CurrentPageIndex();
-  const int count = pl->Count();
-  int target = 0;
-  switch (c.Id()) {
-    case cmd::kGotoPage:
-      target = pl->IndexOf(c.Param(1));
-      if (target <= 0) {
-        c.Error(kErrPageNotFound, c.Param(1));
-        return;
-      }
-      break;
-    case cmd::kGotoPageNum:
-      target = WholeNumber(c.Param(1), 0);
-      if (target <= 0 || target >= count) {
-        c.Error(kErrPageNotFound, c.Param(1));
-        return;
-      }
-      break;
-    case cmd::kGotoFirstPage: target = 1; break;
-    case cmd::kGotoLastPage: target = count - 1; break;
-    case cmd::kGotoPrevPage: target = current - 1; break;
-    case cmd::kGotoNextPage: target = current + 1; break;
-    default: return;
-  }
-  if (target == current || target <= 0 || target >= count) return;
-  if (c.DeferPageChange())
-    form->RequestPage(target);
-  else
-    form->GoToPage(target, true);
-}
-
-}  // namespace
-
 void RegisterMainWindowCommands() {
-  for (int id : {cmd::kGotoPage, cmd::kGotoPageNum, cmd::kGotoFirstPage, cmd::kGotoLastPage,
-                 cmd::kGotoPrevPage, cmd::kGotoNextPage})
-    RegisterCommandHandler(id, PageCommand);
+  RegisterPageCommands([]() -> TFOPageList* {
+    TWorkForm* form = TWorkForm::Instance();
+    return form ? form->PageList() : nullptr;
+  });
   RegisterCommandHandler(cmd::kRunFolio, [](CommandContext& c) {
     if (TWorkForm* form = TWorkForm::Instance()) form->RunFolio(c.Param(1), c.Param(2));
   });

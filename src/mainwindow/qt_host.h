@@ -45,8 +45,7 @@ class QtActionHost : public ActionHost, public SystemVariableHost {
 std::string LanguageStringOf(const struct PublicationSettings& s, std::string_view key);
 
 // Handlers of the commands the main window carries out: the page commands
-// that change pages (GotoPage, GotoPageNum, GotoFirstPage, GotoLastPage,
-// GotoPrevPage, GotoNextPage) and RunFolio.
+// (on its page list) and RunFolio.
 void RegisterMainWindowCommands();
 
 }  // namespace folio

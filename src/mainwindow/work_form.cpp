@@ -446,6 +446,11 @@ void TWorkForm::InstallPageListHooks() {
     }
     return idx;
   };
+  pl->request_hook = [this](int index, bool from_history) { RequestPage(index, from_history); };
+  pl->subroutine_hook = [](const std::string& name) {
+    Trace().Action(kSourceSubroutine, name, LiveInterpreters() + 1);
+    return RunSubroutine(name, 0);
+  };
   pl->first_show_hook = [this] {
     if (!model_.settings.startup_action.empty())
       RunPubAction(model_.settings.startup_action, "StartupAction", false, kSourceStartup);
@@ -637,13 +642,13 @@ void TWorkForm::QueueAction(const std::string& text, int source_kind, int flag) 
   QCoreApplication::postEvent(this, new PostedEvent(kMsgRunAction, text, source_kind, flag));
 }
 
-void TWorkForm::RequestPage(int index) {
-  QCoreApplication::postEvent(this, new PostedEvent(kMsgGotoPage, {}, index, 0));
+void TWorkForm::RequestPage(int index, bool from_history) {
+  QCoreApplication::postEvent(this, new PostedEvent(kMsgGotoPage, {}, index, from_history ? 1 : 0));
 }
 
-bool TWorkForm::GoToPage(int index, bool user) {
+bool TWorkForm::GoToPage(int index, bool user, bool from_history) {
   if (!page_list_) return false;
-  bool ok = page_list_->GoToPage(index, user);
+  bool ok = page_list_->GoToPage(index, user, from_history);
   RestartIdleTimer();
   return ok;
 }
@@ -680,7 +685,7 @@ bool TWorkForm::event(QEvent* e) {
         else
           RunPubAction(model_.settings.activate_action, "ActivateAction", false, 54);
         break;
-      case kMsgGotoPage: GoToPage(p->a, true); break;
+      case kMsgGotoPage: GoToPage(p->a, true, p->b != 0); break;
     }
     return true;
   }
@@ -880,7 +885,8 @@ bool TWorkForm::CloseQuery() {
     if (!allowed) return false;
   }
   // Allowed.
-  if (TFolioBackground* bg = CurrentBackground(); bg && page_list_->CurrentPage()) {
+  if (page_list_) page_list_->StopSlideShow();
+  if (TFolioBackground* bg = CurrentBackground(); bg && page_list_ && page_list_->CurrentPage()) {
     const std::string exit = bg->exit_action;
     if (!exit.empty()) RunPubAction(exit, CurrentPageName(), true, kSourcePageExit, kObjectTypePage);
   }
@@ -967,6 +973,8 @@ void TWorkForm::RunFolio(const std::string& file_name, const std::string& option
     old->page_changed_hook = nullptr;
     old->change_query_hook = nullptr;
     old->first_show_hook = nullptr;
+    old->request_hook = nullptr;
+    old->subroutine_hook = nullptr;
     old->deleteLater();
     page_list_ = nullptr;
   }

@@ -95,9 +95,11 @@ class TWorkForm : public QMainWindow {
   // ---- pages ----
   TFOPageList* PageList() const { return page_list_; }
   // The full page change (page-change action, exit action, show).
-  bool GoToPage(int index, bool user = true);
+  // `from_history`: a ReturnToPage change (not recorded in the history; its
+  // entry goes once the page is shown).
+  bool GoToPage(int index, bool user = true, bool from_history = false);
   // Posts message 1325.
-  void RequestPage(int index);
+  void RequestPage(int index, bool from_history = false);
   int CurrentPageIndex() const;
   std::string CurrentPageName() const;
 
