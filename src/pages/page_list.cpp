@@ -1,11 +1,14 @@
 #include "pages/page_list.h"
 
+#include <QGuiApplication>
 #include <QPointer>
 #include <QResizeEvent>
 
 #include "common/codepage.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
+#include "pages/transition.h"
+#include "pages/transition_player.h"
 #include "publication/publication_model.h"
 
 namespace folio {
@@ -24,7 +27,11 @@ void TFOPage::resizeEvent(QResizeEvent*) { background_->setGeometry(rect()); }
 
 // ---- TFOPageList ------------------------------------------------------------
 
-TFOPageList::TFOPageList(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+TFOPageList::TFOPageList(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  slideshow_timer_.setInterval(1000);
+  connect(&slideshow_timer_, &QTimer::timeout, this, [this] { SlideshowTimerTimer(); });
+}
 
 TFOPageList::~TFOPageList() { Clear(); }
 
@@ -41,7 +48,11 @@ void TFOPageList::Clear() {
   for (auto it = pages_.rbegin(); it != pages_.rend(); ++it) delete *it;
   pages_.clear();
   page_index_ = 0;
+  next_page_index_ = 0;
   shown_ = false;
+  history_ = PageHistory();
+  slideshow_timer_.stop();
+  slide_show_.reset();
   changing_ = false;
   first_show_done_ = false;
 }
@@ -71,6 +82,7 @@ bool TFOPageList::InsertPage(const std::string& name, int index) {
   const bool had_pages = !pages_.empty();
   pages_.insert(pages_.begin() + index, page);
   if (had_pages && index <= page_index_) ++page_index_;
+  next_page_index_ = page_index_;
   return true;
 }
 
@@ -88,9 +100,22 @@ int TFOPageList::IndexOf(std::string_view name) const {
 bool TFOPageList::SetStartPage(int index) {
   if (!IsValid(index)) return false;
   if (shown_ && index != page_index_) pages_[size_t(page_index_)]->hide();
-  page_index_ = index;
+  page_index_ = next_page_index_ = index;
   shown_ = false;
   return true;
+}
+
+void TFOPageList::BeginUpdate() { setUpdatesEnabled(false); }
+
+void TFOPageList::EndUpdate() {
+  setUpdatesEnabled(true);
+  repaint();
+}
+
+void TFOPageList::ReleasePage(int index) {
+  TFOPage* page = Page(index);
+  if (!page || (shown_ && index == page_index_)) return;
+  page->hide();
 }
 
 void TFOPageList::SetPageArea(const QRect& area) {
@@ -126,7 +151,20 @@ void TFOPageList::ComposeMasterPage(int index) {
   master->show();
 }
 
-bool TFOPageList::GoToPage(int index, bool user) {
+bool TFOPageList::GoToPage(int index, bool user, bool from_history) {
+  if (from_history) {
+    // Back to the last page of the history: the change is not recorded, and
+    // the entry goes once that page is current (also when the change was
+    // posted and made later).
+    const bool was = history_.Enabled();
+    history_.SetEnabled(false);
+    QPointer<TFOPageList> self = this;
+    const bool ok = GoToPage(index, user, false);
+    if (!self) return ok;
+    history_.SetEnabled(was);
+    if (PageIndex() == index && shown_ && history_.Last() == index) history_.RemoveLast();
+    return ok;
+  }
   int target = index;
   if (user && change_query_hook) {
     target = change_query_hook(index);
@@ -143,32 +181,100 @@ bool TFOPageList::GoToPage(int index, bool user) {
   return ShowPage(target);
 }
 
+QImage TFOPageList::GrabPageArea(TFOPage* page) const {
+  if (!page || page_area_.isEmpty()) return {};
+  return page->grab(page_area_).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void TFOPageList::FocusFirstObject(TFolioBackground* bg) {
+  // The first object in the focus chain that takes the focus by Tab.
+  QWidget* w = bg->nextInFocusChain();
+  for (int guard = 0; w && w != bg && guard < 100000; ++guard, w = w->nextInFocusChain()) {
+    if (bg->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() &&
+        w->isEnabled()) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 bool TFOPageList::ShowPage(int index) {
   if (index <= 0 || !IsValid(index) || changing_) return false;
   // The hooks may run actions that change or even replace the pages.
+  QPointer<TFOPageList> self = this;
   QPointer<TFOPage> page = pages_[size_t(index)];
   TFolioBackground* bg = page->Background();
-  auto still_current = [&] { return page && shown_ && page_index_ == index; };
+  auto still_current = [&] { return self && page && shown_ && page_index_ == index; };
   if (index != page_index_ || !shown_) {
-    changing_ = true;
+    const int previous = page_index_;
     TFOPage* old = shown_ ? pages_[size_t(page_index_)] : nullptr;
+    if (change_begins_hook) change_begins_hook(index);
+    if (!self || !page) return false;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+      ~RestoreCursor() { QGuiApplication::restoreOverrideCursor(); }
+    } restore_cursor;
+
+    // The picture on screen before the change, held over the page area by
+    // an overlay while the pages switch underneath.
+    const std::string effect = bg->effect_name;
+    const bool animate = old && old != page && isVisible() && !page_area_.isEmpty() &&
+                         !effect.empty() && !SameText(effect, "None");
+    QImage old_image;
+    QPointer<TTransitionOverlay> overlay;
+    if (animate) {
+      old_image = GrabPageArea(old);
+      if (!old_image.isNull()) {
+        overlay = new TTransitionOverlay(this);
+        overlay->setGeometry(page_area_);
+        overlay->SetPicture(old_image);
+        overlay->show();
+        overlay->raise();
+      }
+    }
+
+    if (old) history_.Add(previous);
+
+    changing_ = true;
+    next_page_index_ = index;
     if (old) old->Background()->SendNotification(OM_PAGEEXIT, {}, true);
     ComposeMasterPage(index);
     bg->SendNotification(OM_PAGEENTER, {}, true);
+    if (!self) return false;
     page->setGeometry(rect());
     page->show();
     page->raise();
-    if (old && old != page) old->hide();
+    if (overlay) overlay->raise();
+    if (old && old != page) {
+      if (conserve_resources)
+        old->hide();
+      else
+        old->lower();
+    }
     page_index_ = index;
     shown_ = true;
     changing_ = false;
     update();
     if (page_changed_hook) page_changed_hook(index, page->Name());
+
+    if (overlay) {
+      if (self && page && isVisible()) {
+        const QImage new_image = GrabPageArea(page);
+        if (!PlayTransition(this, page_area_, index - previous, bg->effect_options, effect,
+                            old_image, new_image, overlay))
+          repaint();
+      }
+      delete overlay.data();
+    }
+    if (!self) return true;
+    if (change_ends_hook) change_ends_hook();
     if (!still_current()) return true;
   } else {
     page->update();
   }
   bg->SendNotification(OM_PAGESHOWN, "0", true);
+  if (!self) return true;
+  if (still_current()) FocusFirstObject(bg);
   if (!first_show_done_) {
     first_show_done_ = true;
     if (first_show_hook) first_show_hook();

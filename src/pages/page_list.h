@@ -1,16 +1,21 @@
 // The page list: the widget that fills the page area and holds the pages
 // (page 0 is the master page, pages 1..n-1 are the ones the user sees), the
-// current page, and the showing of a page with its master page and with the
-// calls that run the page's exit and enter actions.
+// current page, and the showing of a page with its master page, its
+// transition effect and the calls that run the page's exit and enter
+// actions; the page history, ReturnToPage and the slide show.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 namespace folio {
@@ -24,6 +29,37 @@ struct PublicationModel;
 // page exit kinds).
 inline constexpr int kPageEnterSource = 50;
 inline constexpr int kPageExitSource = 51;
+
+// The pages visited before the current one (page indexes, oldest first),
+// at most 25; it records only while it is enabled.
+class PageHistory {
+ public:
+  static constexpr int kMaxEntries = 25;
+  void Add(int index);
+  bool Empty() const { return entries_.empty(); }
+  int Size() const { return int(entries_.size()); }
+  int Last() const { return entries_.empty() ? -1 : entries_.back(); }
+  void RemoveLast() {
+    if (!entries_.empty()) entries_.pop_back();
+  }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  void Clear() { entries_.clear(); }
+  const std::deque<int>& Entries() const { return entries_; }
+
+ private:
+  std::deque<int> entries_;
+  bool enabled_ = true;
+};
+
+// The one slide show: page names, position, loop flag, end subroutine.
+struct TSlideShowRec {
+  std::vector<std::string> pages;
+  int position = 0;
+  bool loop = false;
+  std::string subroutine;
+  bool running = false;
+};
 
 // One page: a widget the size of the list holding exactly one background,
 // which owns the page's objects.
@@ -70,6 +106,9 @@ class TFOPageList : public QWidget {
   int IndexOf(std::string_view name) const;
 
   int PageIndex() const { return page_index_; }
+  // The page being changed to while a change is in progress (else PageIndex).
+  int NextPageIndex() const { return next_page_index_; }
+  bool Changing() const { return changing_; }
   TFOPage* CurrentPage() const { return shown_ ? Page(page_index_) : nullptr; }
   // Sets the current index without showing anything (the start page before
   // the first paint). False for an invalid index.
@@ -79,23 +118,63 @@ class TFOPageList : public QWidget {
   void SetPageArea(const QRect& area);
   QRect PageArea() const { return page_area_; }
 
+  // Drawing off while many changes are made; EndUpdate repaints everything.
+  void BeginUpdate();
+  void EndUpdate();
+  // A page that is not shown gives up what it holds for drawing (it is
+  // hidden; child widgets hold no window of their own).
+  bool conserve_resources = true;
+  void ReleasePage(int index);
+
   // ---- showing pages ----
   // The user's page change: the exit action of the current page (when
   // `user`), then ShowPage. Page 0 and invalid indexes do nothing (false).
   // When `user` and a change query is set, it runs first and gives the
   // target (possibly another page) or -1 to cancel.
-  bool GoToPage(int index, bool user = true);
+  // `from_history`: the change goes back to the last page of the history
+  // (ReturnToPage): it is not recorded, and the entry is removed once the
+  // page is shown.
+  bool GoToPage(int index, bool user = true, bool from_history = false);
   // Shows page `index` (1..count-1): the old page's objects receive
   // OM_PAGEEXIT and it is hidden, the master page is composed under the new
   // page, its objects receive OM_PAGEENTER, the page is shown, the changed
   // hook runs, OM_PAGESHOWN follows; the first time any page is shown the
   // first-show hook runs; then, when the page is still current, its enter
   // action. Showing the current page again skips the switch but still sends
-  // OM_PAGESHOWN and runs the enter action.
+  // OM_PAGESHOWN and runs the enter action. While the list is on screen a
+  // change plays the new page's transition effect over the page area; the
+  // page left is recorded in the history.
   bool ShowPage(int index);
   // Moves the master page's background under page `index` (when it shows the
   // master page) with that page's look, or back to page 0.
   void ComposeMasterPage(int index);
+
+  // ---- navigation by commands ----
+  // A change asked by a page command: ignored for the current page and
+  // targets <= 0 or >= count. When `defer()` says so (the last working line
+  // of an enter action), the change is requested, else made at once. True
+  // when it was requested.
+  bool CommandChange(int target, const std::function<bool()>& defer, bool from_history = false);
+  // Posts the change (the main window's message 1325 through request_hook;
+  // without one, a queued call of GoToPage).
+  void RequestPage(int index, bool from_history = false);
+  // Goes back to the last page of the history (see CommandChange).
+  void ReturnToPage(const std::function<bool()>& defer);
+  PageHistory& History() { return history_; }
+
+  // ---- slide show ----
+  // Pages: "All" (every page 1..n-1) or names separated by "|"; interval in
+  // ms (at least 100, 2000 when not a number); loop word "Loop"; the
+  // subroutine called when a running show stops. False when the first page
+  // is missing ([LastError] is set and the show dropped).
+  bool StartSlideShow(const std::string& pages, const std::string& interval,
+                      const std::string& loop_word, const std::string& subroutine);
+  void PauseSlideShow();
+  void StopSlideShow();
+  // The timer's tick: the next page of the show.
+  void SlideshowTimerTimer();
+  const TSlideShowRec* SlideShow() const { return slide_show_ ? &*slide_show_ : nullptr; }
+  QTimer& SlideshowTimer() { return slideshow_timer_; }
 
   // ---- hooks (set by the main window) ----
   // Runs an action: its text, the source kind (50 enter, 51 exit) and the
@@ -109,6 +188,15 @@ class TFOPageList : public QWidget {
   ChangeQueryHook change_query_hook;
   // Runs once, the first time a page is shown, before its enter action.
   std::function<void()> first_show_hook;
+  // Posts a page change to the main window (message 1325).
+  std::function<void(int index, bool from_history)> request_hook;
+  // Calls a subroutine by name; false when it does not exist (default: the
+  // interpreter's).
+  std::function<bool(const std::string& name)> subroutine_hook;
+  // Around a change to another page: before (plug-ins told, movers stopped,
+  // cartoons and the drag image put aside) and after (they come back).
+  std::function<void(int target)> change_begins_hook;
+  std::function<void()> change_ends_hook;
 
   bool FirstShowDone() const { return first_show_done_; }
 
@@ -116,12 +204,20 @@ class TFOPageList : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool ShowSlide();
+  QImage GrabPageArea(TFOPage* page) const;
+  void FocusFirstObject(TFolioBackground* bg);
+
   std::vector<TFOPage*> pages_;
   int page_index_ = 0;
+  int next_page_index_ = 0;
   bool shown_ = false;  // page_index_ is on screen
   bool changing_ = false;
   bool first_show_done_ = false;
   QRect page_area_;
+  PageHistory history_;
+  std::optional<TSlideShowRec> slide_show_;
+  QTimer slideshow_timer_;
 };
 
 }  // namespace folio
