@@ -12,7 +12,6 @@
 
 #include "actions/variables.h"
 #include "common/codepage.h"
-#include "mainwindow/work_form.h"
 #include "pages/background.h"
 #include "publication/keywords.h"
 
@@ -94,7 +93,9 @@ void TFolioDragObj::mouseMoveEvent(QMouseEvent* e) {
   if (armed_ && (std::abs(pos.x() - press_pos_.x()) >= kDragThreshold ||
                  std::abs(pos.y() - press_pos_.y()) >= kDragThreshold)) {
     armed_ = false;
-    StartDrag(pos);
+    // The hot spot is where the object was taken, so that it follows the
+    // whole movement of the pointer.
+    StartDrag(press_pos_);
   }
 }
 
@@ -127,7 +128,7 @@ bool TFolioDragObj::StartDrag(QPoint hot_spot) {
   label->show();
   drag_image_ = label;
   hot_spot_ = hot_spot;
-  QGuiApplication::setOverrideCursor(PlayerCursor(3));
+  QGuiApplication::setOverrideCursor(ObjectCursor(3));
   cursor_overridden_ = true;
   dragging_ = true;
   if (drag_mode_ & kDragHide) {

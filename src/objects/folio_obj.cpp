@@ -489,7 +489,15 @@ std::string TFolioObj::HintText() const {
   return hint_.find('[') != std::string::npos ? SubstituteVariables(hint_) : hint_;
 }
 
-void TFolioObj::UpdateCursor() { setCursor(PlayerCursor(CursorSlot())); }
+QCursor ObjectCursor(int slot) {
+  // The slots are the main window's; without one (tests, tools) the
+  // standard shapes stand in.
+  if (TWorkForm::Instance()) return PlayerCursor(slot);
+  return QCursor(slot == 1 ? Qt::PointingHandCursor
+                           : slot == 3 ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+}
+
+void TFolioObj::UpdateCursor() { setCursor(ObjectCursor(CursorSlot())); }
 
 bool TFolioObj::event(QEvent* e) {
   if (e->type() == RunActionEvent::Type()) {

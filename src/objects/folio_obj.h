@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include <QCursor>
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -254,6 +255,9 @@ class TFolioObj : public QWidget {
   std::string txt_;
   std::string hint_;
 };
+
+// The cursor of slot 1 (link), 2 (normal) or 3 (drag).
+QCursor ObjectCursor(int slot);
 
 // True while the player starts (no page shown yet) or closes: objects then
 // run no enter, exit or size actions.

@@ -18,7 +18,6 @@ TFolioPolygon::TFolioPolygon(const ObjectDesc& desc, QWidget* parent)
 }
 
 TFolioTimer::TFolioTimer(const ObjectDesc& desc, QWidget* parent) : TFolioObj(desc, parent) {
-  setFixedSize(32, 32);
   hide();
 }
 
