@@ -128,6 +128,67 @@ TEST(ObjectPaint, PatternsHollowAndSeeThrough) {
   }
 }
 
+TEST(ObjectPaint, PatternTilesFollowTheirBitmaps) {
+  // Every pixel of one tile, for patterns with asymmetric rows and columns:
+  // bit 0 is the fill colour, bit 1 white (or the page when see-through).
+  for (int pattern : {2, 4, 13, 21, 45, 48}) {
+    for (bool see_through : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "pattern " << pattern << " see-through " << see_through);
+      Page page(QSize(24, 24));
+      ObjectDesc d = Desc(5, 8, 8, 16, 16);  // on the tile grid of the page
+      d.line_width = 0;
+      d.fill_pattern = pattern;
+      d.fill_mode = see_through;
+      page.Add(d);
+      const QImage img = page.Render();
+      const uint8_t* rows = FillPatternRows(pattern);
+      ASSERT_NE(rows, nullptr);
+      for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+          const bool white = rows[y] & (0x80 >> x);
+          const QColor want = !white ? kRed : see_through ? kPage : kWhite;
+          ASSERT_EQ(img.pixelColor(8 + x, 8 + y), want) << x << "," << y;
+          ASSERT_EQ(img.pixelColor(16 + x, 16 + y), want) << "next tile " << x << "," << y;
+        }
+    }
+  }
+  EXPECT_EQ(FillPatternRows(1), nullptr);
+  EXPECT_EQ(FillPatternRows(49), nullptr);
+}
+
+TEST(ObjectPaint, ThickRaisedAndSunkenFramesMeetOnADiagonal) {
+  // 20 x 10 at (10,10), width 3: right and bottom edges at 29 and 19.
+  const QColor mid(128, 128, 128);
+  struct Case {
+    int style;
+    QColor top_left, bottom_right;
+  } cases[] = {{fopsRaised, kWhite, kBlack}, {fopsSunken, kBlack, kWhite}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    Page page;
+    ObjectDesc d = Desc(5, 10, 10, 20, 10);
+    d.line_width = 3;
+    d.line_style = c.style;
+    page.Add(d);
+    const QImage img = page.Render();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(img.pixelColor(20, 10 + i), c.top_left) << i;      // top edge
+      EXPECT_EQ(img.pixelColor(10 + i, 14), c.top_left) << i;      // left edge
+      EXPECT_EQ(img.pixelColor(20, 19 - i), c.bottom_right) << i;  // bottom edge
+      EXPECT_EQ(img.pixelColor(29 - i, 14), c.bottom_right) << i;  // right edge
+    }
+    EXPECT_EQ(img.pixelColor(20, 13), kRed);
+    EXPECT_EQ(img.pixelColor(26, 14), kRed);
+    // Corner diagonals from (left, bottom - 2) to (left + 2, bottom) and
+    // from (right, top + 2) to (right - 2, top).
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(img.pixelColor(10 + i, 17 + i), mid) << i;
+      EXPECT_EQ(img.pixelColor(29 - i, 12 - i), mid) << i;
+    }
+    EXPECT_EQ(img.pixelColor(30, 15), kPage);
+  }
+}
+
 TEST(ObjectPaint, TransparencyFollowsFillChanges) {
   Page page;
   TFolioObj* obj = page.Add(Desc(5, 0, 0, 10, 10));
