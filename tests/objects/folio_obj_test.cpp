@@ -334,6 +334,21 @@ TEST(Factory, EveryTypeKeepsItsNumberAndKeywords) {
   for (int type : {0, 1, 25, 99}) EXPECT_EQ(page.Add(Desc(type, 0, 0, 1, 1)), nullptr);
 }
 
+TEST(Factory, EveryKindStandsOnItsPage) {
+  // Kinds without a look of their own yet draw as the base object; groups
+  // draw nothing and timers never show.
+  for (int type = 2; type <= 24; ++type) {
+    if (type == 7) continue;  // a line, drawn between its end points
+    SCOPED_TRACE(type);
+    Page page;
+    page.Add(Desc(type, 10, 10, 30, 20));
+    const QImage img = page.Render();
+    const QColor want = type == 15 || type == 20 ? kPage : kRed;
+    EXPECT_EQ(img.pixelColor(25, 20), want);
+    EXPECT_EQ(img.pixelColor(5, 5), kPage);
+  }
+}
+
 TEST(Factory, MembersAreRelativeToTheirGroupAndFoundByName) {
   Page page;
   ObjectDesc group = Desc(20, 100, 50, 80, 80);
