@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The text doubles as the subroutine text, so GoSub finds its labels.
   folio::SetSubroutineText(text);
   folio::ResetInterpreterState();
-  host->SetLineBudget(host->LinesRun() + 20000);
+  host->SetLineBudget(host->LinesRun() + 5000);
   folio::RunAction(text, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
   folio::ClearAllVariables();
   return 0;

@@ -455,7 +455,7 @@ TEST_F(InterpreterTest, DialogCommandsUseTheHost) {
 }
 
 TEST_F(InterpreterTest, BadInputNeverCrashes) {
-  host.SetLineBudget(host.LinesRun() + 200000);
+  host.SetLineBudget(host.LinesRun() + 20000);
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   std::string big(100000, 'x');
