@@ -29,6 +29,7 @@ void TFOPage::resizeEvent(QResizeEvent*) { background_->setGeometry(rect()); }
 
 TFOPageList::TFOPageList(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
+  InstallObjectShowEffects();
   slideshow_timer_.setInterval(1000);
   connect(&slideshow_timer_, &QTimer::timeout, this, [this] { SlideshowTimerTimer(); });
 }

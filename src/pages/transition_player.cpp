@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "objects/folio_obj.h"
+#include "pages/background.h"
 #include "pages/transition.h"
 
 namespace folio {
@@ -39,6 +41,13 @@ void Sleep(int ms) {
 void SetPluginEffectHook(PluginEffectHook hook) { PluginHook() = std::move(hook); }
 
 void SetTransitionClock(TransitionClock clock) { Clock() = std::move(clock); }
+
+void InstallObjectShowEffects() {
+  SetShowEffectHook([](TFolioBackground* surface, const QRect& rect, const std::string& effect,
+                       const std::string& speed, const QImage& before, const QImage& after) {
+    PlayTransition(surface, rect, 0, speed, effect, before, after);
+  });
+}
 
 TTransitionOverlay::TTransitionOverlay(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -47,6 +47,9 @@ bool PlayTransition(QWidget* surface, const QRect& area, int direction,
                     const QImage& old_image, const QImage& new_image,
                     TTransitionOverlay* overlay = nullptr);
 
+// Makes the show and hide routine of page objects play its effects here.
+void InstallObjectShowEffects();
+
 // The widget that covers the area while an effect plays (shows `picture`).
 class TTransitionOverlay : public QWidget {
   Q_OBJECT

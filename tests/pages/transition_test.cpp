@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include "actions/command_table.h"
+#include "objects/folio_obj.h"
+#include "pages/background.h"
 #include "pages/transition_player.h"
 #include "qt_app.h"
 
@@ -44,6 +46,9 @@ bool Matches(const QImage& img, const std::function<bool(int, int)>& is_new) {
       if (img.pixel(x, y) != (is_new(x, y) ? kNew : kOld)) return false;
   return true;
 }
+
+// Steps of `extent` pixels at `per_step` pixels a step.
+int CeilFrames(int extent, int per_step) { return (extent + per_step - 1) / per_step; }
 
 TransitionFrames Frames(int effect, int w = 40, int h = 30, int speed = 5, int direction = 1) {
   return TransitionFrames(effect, speed, direction, Solid(w, h, kOld), Solid(w, h, kNew));
@@ -311,6 +316,27 @@ TEST_F(PlayTransitionTest, EffectsOfPlugInsAreLookedUpByName) {
   EXPECT_EQ(calls, std::vector<std::string>{"Ripple 7 -2 fast 40 40"});
   FreeAllActionGroups();
   RegisterBuiltInCommands();
+}
+
+TEST_F(PlayTransitionTest, ShowAndHideOfObjectsPlayTheirEffect) {
+  InstallObjectShowEffects();
+  TFolioBackground bg;
+  bg.resize(40, 30);
+  ObjectDesc d;
+  d.type = 5;
+  d.name = "Box";
+  d.x = 5;
+  d.y = 5;
+  d.w = 20;
+  d.h = 20;
+  TFolioObj* box = CreateFolioObject(d, &bg);
+  ASSERT_NE(box, nullptr);
+  bg.show();
+  ShowFolioObject(box, false, "Wipe Left", "10");
+  EXPECT_EQ(int(sleeps.size()), CeilFrames(20, 4));
+  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(bg.findChildren<TTransitionOverlay*>().isEmpty());
+  SetShowEffectHook(nullptr);
 }
 
 }  // namespace
