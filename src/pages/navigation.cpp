@@ -47,15 +47,16 @@ void PageHistory::Add(int index) {
   while (int(entries_.size()) > kMaxEntries) entries_.pop_front();
 }
 
-bool TFOPageList::CommandChange(int target, const std::function<bool()>& defer,
-                                bool from_history) {
-  if (target == page_index_ || target <= 0 || target >= Count()) return false;
+TFOPageList::ChangeResult TFOPageList::CommandChange(int target,
+                                                     const std::function<bool()>& defer,
+                                                     bool from_history) {
+  if (target == page_index_ || target <= 0 || target >= Count()) return ChangeResult::kIgnored;
   if (defer && defer()) {
     RequestPage(target, from_history);
-    return true;
+    return ChangeResult::kRequested;
   }
   GoToPage(target, true, from_history);
-  return false;
+  return ChangeResult::kMade;
 }
 
 void TFOPageList::RequestPage(int index, bool from_history) {
@@ -74,10 +75,11 @@ void TFOPageList::ReturnToPage(const std::function<bool()>& defer) {
   // A change made now is not recorded and removes the entry itself (see
   // GoToPage); a posted one carries that with the request. When the target
   // is the current page already, the entry is simply dropped.
-  const bool requested = CommandChange(entry, defer, true);
+  const ChangeResult result = CommandChange(entry, defer, true);
   if (!self) return;
   history_.SetEnabled(true);
-  if (!requested && page_index_ == entry && history_.Last() == entry) history_.RemoveLast();
+  if (result == ChangeResult::kIgnored && page_index_ == entry && history_.Last() == entry)
+    history_.RemoveLast();
 }
 
 // ---- slide show ---------------------------------------------------------------

@@ -152,9 +152,10 @@ class TFOPageList : public QWidget {
   // ---- navigation by commands ----
   // A change asked by a page command: ignored for the current page and
   // targets <= 0 or >= count. When `defer()` says so (the last working line
-  // of an enter action), the change is requested, else made at once. True
-  // when it was requested.
-  bool CommandChange(int target, const std::function<bool()>& defer, bool from_history = false);
+  // of an enter action), the change is requested, else made at once.
+  enum class ChangeResult { kIgnored, kRequested, kMade };
+  ChangeResult CommandChange(int target, const std::function<bool()>& defer,
+                             bool from_history = false);
   // Posts the change (the main window's message 1325 through request_hook;
   // without one, a queued call of GoToPage).
   void RequestPage(int index, bool from_history = false);

@@ -169,6 +169,19 @@ TEST_F(NavigationTest, HistoryAndReturnToPage) {
   EXPECT_EQ(list->PageIndex(), 1);
   EXPECT_EQ(LastError(), "");
 
+  // One entry per return, even when the same page is listed twice; an entry
+  // naming the current page is just dropped.
+  Run("GotoPage \"Three\"");
+  list->History().Clear();
+  for (int i : {1, 2, 2}) list->History().Add(i);
+  Run("ReturnToPage");
+  EXPECT_EQ(list->PageIndex(), 2);
+  EXPECT_EQ(History(), (std::vector<int>{1, 2}));
+  Run("ReturnToPage");
+  EXPECT_EQ(list->PageIndex(), 2);
+  EXPECT_EQ(History(), (std::vector<int>{1}));
+  list->History().Clear();
+
   // At most 25 entries: the oldest go.
   for (int i = 0; i < 30; ++i) Run(i % 2 ? "GotoPage \"One\"" : "GotoPage \"Four\"");
   ASSERT_EQ(list->History().Size(), PageHistory::kMaxEntries);
