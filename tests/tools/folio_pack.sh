@@ -97,6 +97,16 @@ expect_error "$pack" compile "$src" -o "$tmp/bad" --player "$tmp/no-player"
 [ ! -e "$tmp/bad.pkg" ] && [ ! -e "$tmp/bad" ] || fail "output written on error"
 [ -z "$(ls -A "$tmp" | grep tmp- || true)" ] || fail "temporary file left"
 
+# The short directory: what a running publication reads from a ".pkg" it
+# switches to. The entries survive; the fields it lacks are null.
+"$pack" build "$src" -o "$tmp/switch.pkg" --short-directory || fail "short build"
+"$pack" list "$tmp/switch.pkg" --json --short-directory | python3 -c '
+import json, sys
+d = json.load(sys.stdin)
+assert d["publication_kind"] == 3 and d["splash"] is None, d
+assert any(e["name"] == "RUNTIME.PUB" for e in d["entries"]), d' || fail "short directory"
+expect_error "$pack" build "$src" -o "$tmp/bad.pkg" --short-directory --splash x.png
+
 # Rebuilding over an existing package inside the source folder does not pack it.
 "$pack" build "$src" -o "$src/self.pkg" && "$pack" build "$src" -o "$src/self.pkg" || fail "rebuild"
 ! "$pack" list "$src/self.pkg" | grep -q self.pkg || fail "output packed into itself"

@@ -37,14 +37,17 @@ const char kUsage[] =
     "usage:\n"
     "  folio-pack build SRC_DIR -o OUT.pkg [options]\n"
     "  folio-pack compile SRC_DIR -o OUT [--player PATH] [options]\n"
-    "  folio-pack list PKG [--json]\n"
+    "  folio-pack list PKG [--json] [--short-directory]\n"
     "  folio-pack extract PKG NAME OUTFILE\n"
     "  folio-pack dump PKG_OR_SCRIPT [--json]\n"
     "options of build and compile:\n"
     "  --key N --debug-mode N --start-page N --debugger-folder P\n"
     "  --function-folder P --tool-picture-folder P --icon-file P\n"
     "  --publication-kind N --single-instance --display-change WxHxBITS\n"
-    "  --splash NAME --preview NAME\n";
+    "  --splash NAME --preview NAME\n"
+    "  --short-directory   write the short directory (no kind, instance, display,\n"
+    "                      splash or preview fields): the form a running publication\n"
+    "                      reads when it switches to a \".pkg\" file with RunFolio\n";
 
 struct Failure {
   std::string message;
@@ -134,6 +137,12 @@ PackageSettings SettingsFromArgs(const Args& a) {
   if (auto v = a.Get("--publication-kind"))
     s.publication_kind = static_cast<uint8_t>(ParseInt("--publication-kind", *v, 0, 2));
   s.single_instance = a.Has("--single-instance");
+  if (a.Has("--short-directory")) {
+    for (const char* o : {"--publication-kind", "--single-instance", "--display-change", "--splash",
+                          "--preview"})
+      if (a.Has(o)) Fail(std::string(o) + " cannot be stored in a short directory");
+    s.short_directory = true;
+  }
   if (auto v = a.Get("--display-change")) {
     if (s.publication_kind != 0) Fail("--display-change needs --publication-kind 0");
     std::vector<std::string> parts;
@@ -281,7 +290,7 @@ std::vector<fs::path> SkipPaths(const std::string& out, const TempOutput& tmp) {
 int Build(int argc, char** argv) {
   std::vector<std::string> with_value = kSettingOptions;
   with_value.push_back("-o");
-  Args a(argc, argv, 2, with_value, {"--single-instance"});
+  Args a(argc, argv, 2, with_value, {"--single-instance", "--short-directory"});
   if (a.Positionals().size() != 1 || !a.Has("-o")) Fail("build wants SRC_DIR -o OUT.pkg");
   PackageSettings settings = SettingsFromArgs(a);
   std::string out = *a.Get("-o");
@@ -296,6 +305,9 @@ std::string DefaultPlayer() {
   std::error_code ec;
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "";
+  // Beside folio-pack (an installed layout), else the build tree's bin folder.
+  for (const fs::path& p : {self.parent_path() / "RIZazi5", self.parent_path().parent_path() / "bin" / "RIZazi5"})
+    if (fs::is_regular_file(p, ec)) return p.string();
   return (self.parent_path() / "RIZazi5").string();
 }
 
@@ -303,7 +315,7 @@ int Compile(int argc, char** argv) {
   std::vector<std::string> with_value = kSettingOptions;
   with_value.push_back("-o");
   with_value.push_back("--player");
-  Args a(argc, argv, 2, with_value, {"--single-instance"});
+  Args a(argc, argv, 2, with_value, {"--single-instance", "--short-directory"});
   if (a.Positionals().size() != 1 || !a.Has("-o")) Fail("compile wants SRC_DIR -o OUT");
   PackageSettings settings = SettingsFromArgs(a);
   std::string player = a.Has("--player") ? *a.Get("--player") : DefaultPlayer();
@@ -332,17 +344,21 @@ int Compile(int argc, char** argv) {
   return 0;
 }
 
-void OpenOrFail(Package& p, const std::string& path) {
-  if (p.Open(path) != 0) Fail(path + " is not a package");
+// as_switch: read the package as a running publication does when it switches
+// to it (a ".pkg" file then has the short directory).
+void OpenOrFail(Package& p, const std::string& path, bool as_switch = false) {
+  Package::OpenOptions options;
+  options.switching = as_switch;
+  if (p.Open(path, options) != 0) Fail(path + " is not a package");
 }
 
 std::string JStr(std::string_view code_page_text) { return JsonString(ToUtf8(code_page_text)); }
 
 int List(int argc, char** argv) {
-  Args a(argc, argv, 2, {}, {"--json"});
+  Args a(argc, argv, 2, {}, {"--json", "--short-directory"});
   if (a.Positionals().size() != 1) Fail("list wants PKG");
   Package p;
-  OpenOrFail(p, a.Positionals()[0]);
+  OpenOrFail(p, a.Positionals()[0], a.Has("--short-directory"));
   const PackageSettings& s = p.Settings();
   const std::string null = "null";
   auto num = [](int64_t v) { return std::to_string(v); };
