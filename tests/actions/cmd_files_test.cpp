@@ -38,7 +38,9 @@ class FileCommands : public CommandTest {
       case Err::kSet:
         EXPECT_NE(v, "stale") << context;
         EXPECT_NE(v, "") << context;
-        if (!text.empty()) EXPECT_EQ(v, text) << context;
+        if (!text.empty()) {
+          EXPECT_EQ(v, text) << context;
+        }
         break;
     }
   }
@@ -279,7 +281,9 @@ TEST_F(FileCommands, Folders) {
     SeedError();
     Run(c.script);
     EXPECT_EQ(V("LastError"), c.error) << c.script;
-    if (c.made) EXPECT_TRUE(std::filesystem::is_directory(Path(c.made))) << c.script;
+    if (c.made) {
+      EXPECT_TRUE(std::filesystem::is_directory(Path(c.made))) << c.script;
+    }
   }
   EXPECT_FALSE(Exists("img"));
   Run("CreateFolder \"blocker\"");

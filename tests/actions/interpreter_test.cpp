@@ -363,7 +363,9 @@ TEST_F(InterpreterTest, PageCommandsAreRefusedOrDeferred) {
   std::vector<bool> deferred;
   RegisterCommandHandler(cmd::kGotoNextPage, [&](CommandContext& c) {
     deferred.push_back(c.DeferPageChange());
-    if (deferred.back()) EXPECT_EQ(SuspensionCounter(), 1);
+    if (deferred.back()) {
+      EXPECT_EQ(SuspensionCounter(), 1);
+    }
   });
   Run("GotoNextPage\nSetVar \"r\" \"no\"", kRunNoPageChange);
   EXPECT_EQ(V("LastError"), Err("GotoNextPage", 255));
