@@ -23,7 +23,7 @@ const std::string& Script() {
         "SetVar([Total], [Total] + [Price] * [Quantity])\xB6"
         "If([Total] > 1000)\xB6  MessageBox(\"Total\", \"Over budget: [Total]\", \"OK\")\xB6"
         "EndIf\xB6Loop([i], 1, 10)\xB6  SetVar([Line[i]], StrUpper([Name[i]]))\xB6"
-        "  FileWrite(\"embedded:\\\\\\data.txt\", [Line[i]], \"Append\")\xB6EndLoop\xB6"
+        "  FileWrite(\"embedded:\\\\\\data.txt\", [Line[i]], \"Append\")\xB6" "EndLoop\xB6"
         "PlaySoundFile(\"click.wav\", \"Async\")\xB6GotoPage(\"Summary\")";
     for (int page = 0; s.size() < (20u << 20); ++page) {
       s += "NEWPAGE=Page " + std::to_string(page) + "\r\nPAGECOLOR=16777215\r\n"
