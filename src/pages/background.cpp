@@ -1,5 +1,7 @@
 #include "pages/background.h"
 
+#include "objects/groups.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -54,7 +56,12 @@ bool TFolioBackground::HostsMasterPage() const {
 void TFolioBackground::SetPageArea(const QRect& area) {
   if (area == page_area_) return;
   page_area_ = area;
+  RealignObjects();
   if (isVisible()) update();
+}
+
+void TFolioBackground::RealignObjects() {
+  AlignObjects(this, page_area_.isEmpty() ? rect() : page_area_);
 }
 
 // ---- painting -------------------------------------------------------------
@@ -201,6 +208,7 @@ QImage TFolioBackground::RenderBelow(const QWidget* object) const {
 
 void TFolioBackground::resizeEvent(QResizeEvent*) {
   if (HostsMasterPage()) master_page_->setGeometry(rect());
+  if (page_area_.isEmpty()) RealignObjects();
 }
 
 void TFolioBackground::paintEvent(QPaintEvent*) {

@@ -74,6 +74,9 @@ class TFolioBackground : public QWidget {
   // one repaints when visible.
   QRect PageArea() const { return page_area_; }
   void SetPageArea(const QRect& area);
+  // Docks the page's top-level objects that have an ANCHOR= inside the page
+  // area (the whole background while no page area is set).
+  void RealignObjects();
 
   // ---- painting ----
   // Paints the background of `r` (normally the page area, in the painter's

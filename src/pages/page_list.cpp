@@ -70,6 +70,7 @@ void TFOPageList::Load(const PublicationModel& model, QPoint origin) {
     bg->SetPageArea(page_area_);
     if (i > 0) bg->SetMasterPage(pages_[0]->Background());
     for (const ObjectDesc& obj : desc.objects) CreateFolioObject(obj, bg, origin);
+    bg->RealignObjects();
     pages_.push_back(page);
   }
 }

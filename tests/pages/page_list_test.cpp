@@ -214,6 +214,21 @@ TEST_F(PageListTest, TopLevelObjectsTakeThePageAreaOrigin) {
   EXPECT_EQ(list.Background(1)->FindObject("IntroBox")->pos(), QPoint(8, 9));
 }
 
+TEST_F(PageListTest, AnchoredTopLevelObjectsDockInThePageArea) {
+  PublicationModel m = Model();
+  ObjectDesc bar = Box("Bar", 7, 7, 3, 6, WinRgb(0, 0, 0));
+  bar.anchor = 1;  // top
+  ObjectDesc side = Box("Side", 7, 7, 4, 3, WinRgb(0, 0, 0));
+  side.anchor = 4;  // right
+  m.pages[2].objects.push_back(bar);
+  m.pages[2].objects.push_back(side);
+  list.Load(m);
+  EXPECT_EQ(list.Background(2)->FindObject("Bar")->geometry(), QRect(0, 0, 40, 6));
+  EXPECT_EQ(list.Background(2)->FindObject("Side")->geometry(), QRect(36, 6, 4, 24));
+  list.SetPageArea(QRect(0, 0, 20, 10));
+  EXPECT_EQ(list.Background(2)->FindObject("Bar")->geometry(), QRect(0, 0, 20, 6));
+}
+
 // Records the notifications it receives.
 class Recorder : public TFolioObj {
  public:
