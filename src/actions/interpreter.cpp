@@ -52,6 +52,7 @@ struct RunState {
   std::string sub_text;
   std::vector<std::string_view> sub_lines;
   bool hooks_installed = false;
+  RunStartObserver run_started;
 };
 
 RunState& S() {
@@ -735,12 +736,15 @@ void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int ob
                const std::string& action_name) {
   try {
     if (!EnterRun()) return;
+    if (S().run_started) S().run_started(source_kind, action_name, LiveInterpreters() + 1);
     TActionEval eval(text, flags, source_kind, object_type, action_name);
     eval.Run();
   } catch (...) {
     ReportException(std::current_exception());
   }
 }
+
+void SetRunStartObserver(RunStartObserver observer) { S().run_started = std::move(observer); }
 
 bool RunSubroutine(const std::string& label, uint8_t flags) {
   try {
@@ -749,6 +753,7 @@ bool RunSubroutine(const std::string& label, uint8_t flags) {
     int index = FindLabel(s.sub_lines, label);
     if (index < 0) return false;
     if (!EnterRun()) return true;
+    if (s.run_started) s.run_started(kSourceSubroutine, label, LiveInterpreters() + 1);
     // The run keeps its own copy of the text: a subroutine may replace the
     // subroutine text while it runs.
     TActionEval eval(s.sub_text, flags, kSourceSubroutine, kObjectTypeMainWindow, label);

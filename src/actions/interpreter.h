@@ -187,6 +187,12 @@ bool RunSubroutine(const std::string& label, uint8_t flags);
 // the run (or lets the debugger decide).
 void ReportError(TActionEval* eval, int code, std::string_view text = {}, int number = 0);
 
+// Called as every run starts (actions and subroutines alike), before its
+// first line: source kind, action name (the label for a subroutine) and the
+// nesting depth the run will have. The player's trace listens here.
+using RunStartObserver = std::function<void(int source_kind, const std::string& name, int depth)>;
+void SetRunStartObserver(RunStartObserver observer);
+
 // The publication's subroutine text (SUBROUTINEACTION=).
 void SetSubroutineText(std::string text);
 

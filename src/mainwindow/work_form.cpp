@@ -447,10 +447,7 @@ void TWorkForm::InstallPageListHooks() {
     return idx;
   };
   pl->request_hook = [this](int index, bool from_history) { RequestPage(index, from_history); };
-  pl->subroutine_hook = [](const std::string& name) {
-    Trace().Action(kSourceSubroutine, name, LiveInterpreters() + 1);
-    return RunSubroutine(name, 0);
-  };
+  pl->subroutine_hook = [](const std::string& name) { return RunSubroutine(name, 0); };
   pl->first_show_hook = [this] {
     if (!model_.settings.startup_action.empty())
       RunPubAction(model_.settings.startup_action, "StartupAction", false, kSourceStartup);
@@ -633,7 +630,6 @@ void TWorkForm::DoFirstPaint() {
 void TWorkForm::RunPubAction(const std::string& text, const std::string& name,
                              bool forbid_page_changes, int source_kind, int object_type) {
   if (GeneralAbort() || text.empty()) return;
-  Trace().Action(source_kind, name, LiveInterpreters() + 1);
   RunAction(text, forbid_page_changes ? kRunNoPageChange : 0, static_cast<uint8_t>(source_kind),
             object_type, name);
 }
@@ -671,7 +667,6 @@ bool TWorkForm::event(QEvent* e) {
       case kMsgRunAction:
         if (GeneralAbort()) break;
         if (p->a == kSourceSubroutine) {
-          Trace().Action(kSourceSubroutine, p->text, LiveInterpreters() + 1);
           if (!RunSubroutine(p->text, static_cast<uint8_t>(p->b)))
             SetLastError(Message(240));
         } else {

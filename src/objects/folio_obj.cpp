@@ -25,7 +25,6 @@
 #include "pages/background.h"
 #include "pages/colors.h"
 #include "publication/keywords.h"
-#include "startup/app/automation.h"
 
 namespace folio {
 namespace {
@@ -196,7 +195,6 @@ void SetObjectsQuietRule(std::function<bool()> rule) { g_quiet_rule = std::move(
 void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
                         const std::string& name) {
   if (text.empty() || GeneralAbort()) return;
-  Trace().Action(event_code, name, LiveInterpreters() + 1);
   RunAction(text, static_cast<uint8_t>(options), static_cast<uint8_t>(event_code), object_type,
             name);
 }

@@ -14,6 +14,7 @@
 #include "actions/command_registry.h"
 #include "actions/command_table.h"
 #include "actions/console_host.h"
+#include "actions/interpreter.h"
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "compat/data_folder.h"
@@ -139,6 +140,9 @@ int RunPlayer(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), opt.trace_file.c_str());
     return 2;
   }
+  SetRunStartObserver([](int source_kind, const std::string& name, int depth) {
+    Trace().Action(source_kind, name, depth);
+  });
   if (!opt.data_dir.empty()) compat::SetDataFolder(opt.data_dir);
   if (!opt.drive_c.empty()) compat::SetDriveRoot('C', opt.drive_c);
   if (opt.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
