@@ -55,12 +55,12 @@ ca_context* ThemeContext() {
 bool ToneToServer(int frequency, int ms) {
 #ifdef FOLIO_HAVE_PULSE
   constexpr uint32_t kRate = 48000;
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = kRate;
-  spec.channels = 1;
+  pa_sample_spec format{};
+  format.format = PA_SAMPLE_S16LE;
+  format.rate = kRate;
+  format.channels = 1;
   int err = 0;
-  pa_simple* s = pa_simple_new(nullptr, "folio", PA_STREAM_PLAYBACK, nullptr, "tone", &spec,
+  pa_simple* s = pa_simple_new(nullptr, "folio", PA_STREAM_PLAYBACK, nullptr, "tone", &format,
                                nullptr, nullptr, &err);
   if (!s) return false;
   const size_t n = static_cast<size_t>(kRate) * static_cast<size_t>(ms) / 1000;

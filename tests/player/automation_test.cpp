@@ -87,7 +87,7 @@ TEST(Buttons, SplitAtBars) {
 
 TEST(KeySpec, NamesAndModifiers) {
   struct Case {
-    const char* spec;
+    const char* keys;
     int key;
     Qt::KeyboardModifiers mods;
   } cases[] = {
@@ -104,9 +104,9 @@ TEST(KeySpec, NamesAndModifiers) {
   for (const Case& c : cases) {
     int key = 0;
     Qt::KeyboardModifiers mods;
-    ASSERT_TRUE(ParseKeySpec(c.spec, &key, &mods)) << c.spec;
-    EXPECT_EQ(key, c.key) << c.spec;
-    EXPECT_EQ(mods, c.mods) << c.spec;
+    ASSERT_TRUE(ParseKeySpec(c.keys, &key, &mods)) << c.keys;
+    EXPECT_EQ(key, c.key) << c.keys;
+    EXPECT_EQ(mods, c.mods) << c.keys;
   }
   int key = 0;
   Qt::KeyboardModifiers mods;

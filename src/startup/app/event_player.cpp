@@ -41,10 +41,10 @@ void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) 
 
 }  // namespace
 
-bool ParseKeySpec(const std::string& spec, int* key, Qt::KeyboardModifiers* mods) {
+bool ParseKeySpec(const std::string& keys, int* key, Qt::KeyboardModifiers* mods) {
   *mods = Qt::NoModifier;
   *key = 0;
-  std::string rest = spec;
+  std::string rest = keys;
   // Modifiers before the last "+" (a lone "+" is the plus key).
   for (;;) {
     size_t plus = rest.find('+');

@@ -17,7 +17,7 @@ class TWorkForm;
 
 // "Ctrl+S", "PageDown", "Escape", "F1", "a": the Qt key and modifiers. False
 // for a name it does not know.
-bool ParseKeySpec(const std::string& spec, int* key, Qt::KeyboardModifiers* mods);
+bool ParseKeySpec(const std::string& keys, int* key, Qt::KeyboardModifiers* mods);
 
 class EventPlayer : public QObject {
   Q_OBJECT
