@@ -58,6 +58,33 @@ bool ReadsAsNumber(const std::string& s) {
   return TryStrToFloat(t, &v, sep);
 }
 
+// An optional "-" and 1 to 15 decimal digits, nothing else: a value every
+// reading as a number gives exactly.
+bool ReadShortWhole(std::string_view s, int64_t* out) {
+  size_t i = !s.empty() && s[0] == '-' ? 1 : 0;
+  size_t digits = s.size() - i;
+  if (digits == 0 || digits > 15) return false;
+  int64_t v = 0;
+  for (; i < s.size(); ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+    v = v * 10 + (s[i] - '0');
+  }
+  *out = s[0] == '-' ? -v : v;
+  return true;
+}
+
+// The comparison operator (codes 1..6) applied to a three-way result.
+bool ApplyOperator(int op, int cmp) {
+  switch (op) {
+    case 1: return cmp == 0;
+    case 2: return cmp != 0;
+    case 3: return cmp < 0;
+    case 4: return cmp > 0;
+    case 5: return cmp <= 0;
+    default: return cmp >= 0;
+  }
+}
+
 // Text comparison by character codes, each operand upper-cased unless it is
 // literal. Works on the operands in place (no upper-cased copies).
 bool CompareTexts(int op, const std::string& a, bool la, const std::string& b, bool lb) {
@@ -73,14 +100,7 @@ bool CompareTexts(int op, const std::string& a, bool la, const std::string& b, b
     if (x != y) cmp = x < y ? -1 : 1;
   }
   if (cmp == 0 && a.size() != b.size()) cmp = a.size() < b.size() ? -1 : 1;
-  switch (op) {
-    case 1: return cmp == 0;
-    case 2: return cmp != 0;
-    case 3: return cmp < 0;
-    case 4: return cmp > 0;
-    case 5: return cmp <= 0;
-    default: return cmp >= 0;
-  }
+  return ApplyOperator(op, cmp);
 }
 
 // If / While with three prepared parameters. Reports -15 for a bad operator.
@@ -95,7 +115,12 @@ bool SimpleCondition(CommandContext& ctx) {
   const std::string& b = ctx.Param(3);
   // Upper-casing never changes whether an operand reads as a number, nor its
   // value, so numbers are compared as they stand.
-  if (!la && !lb && ReadsAsNumber(a) && ReadsAsNumber(b)) return CompareOperands(op, a, b, true);
+  if (!la && !lb) {
+    // Loop counters: short whole numbers compare exactly as integers.
+    int64_t x, y;
+    if (ReadShortWhole(a, &x) && ReadShortWhole(b, &y)) return ApplyOperator(op, (x > y) - (x < y));
+    if (ReadsAsNumber(a) && ReadsAsNumber(b)) return CompareOperands(op, a, b, true);
+  }
   return CompareTexts(op, a, la, b, lb);
 }
 
@@ -220,7 +245,8 @@ void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
   VarType t = VariableType(ctx.Param(1));
   ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
-  SetVariable(ctx.Param(1), ctx.Param(2));
+  // The value is not needed afterwards: its text may move into the variable.
+  Vars().SetVariableTaking(ctx.Param(1), ctx.Param(2));
 }
 
 void DoDefineVar(CommandContext& ctx) {

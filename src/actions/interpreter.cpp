@@ -231,7 +231,6 @@ bool MayBeExpression(std::string_view s) {
 
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal) {
-  (void)eval;
   bool lit = false;
   bool substituted = false;
   const bool file_kind = kind == kKindFileName || kind == kKindDataFile || kind == kKindFileName2;
@@ -247,7 +246,10 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
         if (SameText(folder, "embedded:\\\\\\") && s.debug_map(name, &mapped)) param = mapped;
       }
     } else {
-      param = SubstituteVariables(param, kind == kKindNumber, kind == kKindVariable);
+      std::string local;
+      std::string& out = eval ? eval->scratch : local;
+      Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
+      param.swap(out);
     }
   }
   if (kind != kKindVariable && kind != kKindObjName && kind != kKindMenuItem && !param.empty() &&

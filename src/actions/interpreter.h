@@ -123,6 +123,9 @@ class TActionEval {
   int param_count = 0;
   std::array<std::string, kMaxParams> params;
   std::array<bool, kMaxParams> literal{};
+  // Buffer reused by parameter preparation (long values are not reallocated
+  // on every line).
+  std::string scratch;
 
   // --- block state -----------------------------------------------------------
   int32_t skipped_if_depth = 0;

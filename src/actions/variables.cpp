@@ -143,6 +143,21 @@ Variables::Found Variables::FindVariable(std::string_view name) {
   return {};
 }
 
+void Variables::AppendName(std::string_view name, std::optional<double>& instant,
+                           std::string& out) {
+  if (TVarStringList* loc = Locals()) {
+    if (const auto* line = loc->Find(name)) {
+      out += line->value;
+      return;
+    }
+  }
+  if (const auto* line = globals_.Find(name)) {
+    out += line->value;
+    return;
+  }
+  out += ReadName(name, instant);
+}
+
 std::string Variables::ReadName(std::string_view name, std::optional<double>& instant) {
   if (TVarStringList* loc = Locals()) {
     if (const auto* line = loc->Find(name)) return line->value;
@@ -165,20 +180,28 @@ std::string Variables::ReadName(std::string_view name, std::optional<double>& in
 std::string Variables::SubstituteVariables(std::string_view text, bool numeric, bool name_mode,
                                            std::optional<double> instant) {
   if (FindBracket(text) == std::string_view::npos) return std::string(text);
+  std::string out;
+  SubstituteInto(text, out, numeric, name_mode, instant);
+  return out;
+}
+
+void Variables::SubstituteInto(std::string_view text, std::string& out, bool numeric,
+                               bool name_mode, std::optional<double> instant) {
+  out.clear();
   // Date and time values of one substitution share one instant, taken when a
   // first one is read.
   std::optional<double> when = instant;
   auto read = [&](std::string_view name) { return ReadName(name, when); };
 
-  std::string out;
   out.reserve(text.size());
   auto finish_outer = [&](std::string_view name) {
     if (name_mode) {
       out += name;
     } else {
-      std::string v = read(name);
-      if (numeric && v.empty()) v = "0";
-      out += v;
+      // Values are appended in place: long texts are not copied twice.
+      size_t before = out.size();
+      AppendName(name, when, out);
+      if (numeric && out.size() == before) out += '0';
     }
   };
   // Names being collected, one per open reference (innermost last).
@@ -215,7 +238,6 @@ std::string Variables::SubstituteVariables(std::string_view text, bool numeric, 
     }
   }
   // An unfinished reference at the end is dropped.
-  return out;
 }
 
 std::string Variables::BracketName(std::string_view name) const {
@@ -266,7 +288,7 @@ void Variables::ReportToDebugger(std::string_view name, const std::string& value
     hooks_.debugger_variable(std::string(name), value, local, TypeLetter(type));
 }
 
-void Variables::WriteExisting(const Found& f, std::string_view value) {
+void Variables::WriteExisting(const Found& f, std::string_view value, std::string* donor) {
   TVarStringList::Line* line = f.line;
   const std::string name = line->name;
   if (value.empty() && !line->info) {
@@ -277,7 +299,8 @@ void Variables::WriteExisting(const Found& f, std::string_view value) {
   }
   if (line->value == value) return;
   if (!line->info) {
-    line->value.assign(value);
+    if (donor) line->value.swap(*donor);
+    else line->value.assign(value);
     ReportToDebugger(name, line->value, f.local, VarType::kUndefined);
     Notify(name, line->value);
     return;
@@ -299,6 +322,15 @@ void Variables::WriteExisting(const Found& f, std::string_view value) {
 }
 
 void Variables::SetVariable(std::string_view name_text, std::string_view value) {
+  SetVariable(name_text, value, nullptr);
+}
+
+void Variables::SetVariableTaking(std::string_view name_text, std::string& value) {
+  SetVariable(name_text, value, &value);
+}
+
+void Variables::SetVariable(std::string_view name_text, std::string_view value,
+                            std::string* donor) {
   const std::string name = NormalizeName(name_text);
   if (name.empty()) return;
   if (!value.empty() && IsLastErrorName(name)) {
@@ -309,7 +341,7 @@ void Variables::SetVariable(std::string_view name_text, std::string_view value) 
   // Looked up after the error box, which may have let other actions run.
   Found f = FindVariable(name);
   if (f.line) {
-    WriteExisting(f, value);
+    WriteExisting(f, value, donor);
     return;
   }
   int sys = FindSystemVariable(name);

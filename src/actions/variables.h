@@ -223,6 +223,13 @@ class Variables {
   std::string NormalizeName(std::string_view name);
 
   void SetVariable(std::string_view name, std::string_view value);
+  // The same; the text of `value` may be taken over (swapped with the old
+  // value's), so the caller must not rely on what it holds afterwards.
+  void SetVariableTaking(std::string_view name, std::string& value);
+  // SubstituteVariables into `out` (cleared first; must not be `text`), so
+  // that its buffer can be reused.
+  void SubstituteInto(std::string_view text, std::string& out, bool numeric = false,
+                      bool name_mode = false, std::optional<double> instant = std::nullopt);
   // Gives whether something was created or changed.
   bool DefineVariable(std::string_view name, std::string_view type_word,
                       std::string_view format, bool local);
@@ -253,8 +260,11 @@ class Variables {
   Found FindVariable(std::string_view name);
   // instant: filled from the clock when a date or time value is read first.
   std::string ReadName(std::string_view name, std::optional<double>& instant);
+  // ReadName appended to `out`.
+  void AppendName(std::string_view name, std::optional<double>& instant, std::string& out);
+  void SetVariable(std::string_view name, std::string_view value, std::string* donor);
   std::string BracketName(std::string_view name) const;
-  void WriteExisting(const Found& f, std::string_view value);
+  void WriteExisting(const Found& f, std::string_view value, std::string* donor = nullptr);
   void WriteSystemVariable(SysVar id, std::string_view value);
   void Notify(std::string_view name, const std::string& value,
               VarNotifyScope scope = VarNotifyScope::kEverywhere);

@@ -7,9 +7,12 @@
 
 #include "actions/command_registry.h"
 #include "actions/console_host.h"
+#include "actions/expression.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
+#include "common/locale_settings.h"
 #include "common/messages.h"
+#include "common/number_format.h"
 
 namespace folio {
 namespace {
@@ -202,6 +205,32 @@ TEST_F(InterpreterTest, ControlFlowTable) {
     else
       EXPECT_EQ(V("r"), c.expect) << c.script;
   }
+}
+
+// If compares whole numbers on a quick path; every pair and operator must
+// give what the general comparison of numbers gives, with "." and "," as
+// the decimal separator.
+TEST_F(InterpreterTest, IfAgreesWithTheGeneralNumberComparison) {
+  const char* values[] = {"0",   "-0",  "007", "7",    "-7",  "999999999999999", "1000000000000000",
+                          "-999999999999999", "1E15", " 5", "5 ", "5,0", "5.0", "-", "", "12a"};
+  const char* ops[] = {"=", "<>", "<", ">", "<=", ">="};
+  LocaleSettings saved = Locale();
+  for (char sep : {'.', ','}) {
+    Locale().decimal_separator = sep;
+    for (const char* a : values)
+      for (const char* b : values)
+        for (int op = 1; op <= 6; ++op) {
+          ClearAllVariables();
+          Run(std::string("SetVar \"r\" \"f\"\nIf \"") + a + "\" \"" + ops[op - 1] + "\" \"" +
+              b + "\"\nSetVar \"r\" \"t\"\nENDIF");
+          long double x, y;
+          bool numeric = TryStrToFloat(a, &x, sep) && TryStrToFloat(b, &y, sep);
+          if (!numeric) continue;  // texts: covered by the table above
+          EXPECT_EQ(V("r"), CompareOperands(op, a, b, true) ? "t" : "f")
+              << a << " " << ops[op - 1] << " " << b << " sep " << sep;
+        }
+  }
+  SetLocale(saved);
 }
 
 TEST_F(InterpreterTest, ErrorsOfTheInterpreter) {
