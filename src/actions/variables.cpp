@@ -217,6 +217,7 @@ void Variables::SubstituteInto(std::string_view text, std::string& out, bool num
           i = close;
           continue;
         }
+        open.reserve(4);
         open.emplace_back();
       } else if (c == ']') {
         break;  // a stray "]" ends the text
@@ -269,6 +270,13 @@ std::string Variables::NormalizeName(std::string_view name) {
 
 std::string Variables::GetVariable(std::string_view name) {
   if (name.empty()) return {};
+  // Fast paths: "name" and "[name]" without other brackets read the name.
+  size_t inner = FindBracket(name);
+  std::optional<double> when;
+  if (inner == std::string_view::npos) return ReadName(name, when);
+  if (inner == 0 && name.size() > 2 && name.back() == ']' &&
+      FindBracket(name, 1) == name.size() - 1)
+    return ReadName(name.substr(1, name.size() - 2), when);
   return SubstituteVariables(BracketName(name));
 }
 

@@ -362,6 +362,8 @@ bool ParseWhole(std::string_view text, T* out) {
   using U = std::make_unsigned_t<T>;
   const U limit = negative ? static_cast<U>(std::numeric_limits<T>::max()) + 1
                            : static_cast<U>(std::numeric_limits<T>::max());
+  // Overflow test without a division per digit: mag * base + d <= limit.
+  const U max_mag = limit / static_cast<U>(base);
   U mag = 0;
   for (; i < n; ++i) {
     char c = text[i];
@@ -370,7 +372,7 @@ bool ParseWhole(std::string_view text, T* out) {
     else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
     else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
     else return false;
-    if (mag > (limit - d) / static_cast<U>(base)) return false;
+    if (mag > max_mag || mag * static_cast<U>(base) > limit - d) return false;
     mag = mag * static_cast<U>(base) + d;
   }
   if (negative) {

@@ -162,13 +162,15 @@ TEST(NumberFormatTest, StrToInt) {
   const std::pair<const char*, int32_t> good[] = {
       {"42", 42}, {"  42", 42}, {"-42", -42}, {"+7", 7}, {"$1F", 31}, {"0x1f", 31},
       {"x10", 16}, {"-$10", -16}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+      {"$7FFFFFFF", INT32_MAX}, {"-$80000000", INT32_MIN}, {"0002147483647", INT32_MAX},
   };
   for (auto [text, want] : good) {
     int32_t v = 0;
     EXPECT_TRUE(TryStrToInt(text, &v)) << text;
     EXPECT_EQ(v, want) << text;
   }
-  const char* bad[] = {"", " ", "-", "$", "2147483648", "-2147483649", "42 ", "4.2", "1E3", "$G"};
+  const char* bad[] = {"", " ", "-", "$", "2147483648", "-2147483649", "42 ", "4.2", "1E3", "$G",
+                       "$80000000", "-$80000001", "2147483650", "21474836470", "$FFFFFFFFF"};
   for (const char* text : bad) {
     int32_t v = 0;
     EXPECT_FALSE(TryStrToInt(text, &v)) << text;
@@ -177,6 +179,10 @@ TEST(NumberFormatTest, StrToInt) {
   EXPECT_TRUE(TryStrToInt64("-9223372036854775808", &w));
   EXPECT_EQ(w, INT64_MIN);
   EXPECT_FALSE(TryStrToInt64("9223372036854775808", &w));
+  EXPECT_TRUE(TryStrToInt64("$7FFFFFFFFFFFFFFF", &w));
+  EXPECT_EQ(w, INT64_MAX);
+  EXPECT_FALSE(TryStrToInt64("$8000000000000000", &w));
+  EXPECT_FALSE(TryStrToInt64("18446744073709551616", &w));
   EXPECT_EQ(StrToIntDef("abc", -1), -1);
   EXPECT_EQ(StrToIntDef("12", -1), 12);
 }
