@@ -186,13 +186,9 @@ std::string CodePage::FromUtf8(std::string_view s, char replacement) const {
 
 namespace {
 std::mutex g_cp_mutex;
-CodePage& Current() {
-  static CodePage cp;
-  return cp;
-}
+CodePage& Current() { return detail::CurrentCodePageSlot(); }
 }  // namespace
 
-const CodePage& CurrentCodePage() { return Current(); }
 
 bool SetCurrentCodePage(const std::string& name) {
   CodePage cp;

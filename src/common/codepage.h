@@ -39,8 +39,17 @@ class CodePage {
   std::array<unsigned char, 256> lower_{};
 };
 
+namespace detail {
+// Storage of the process-wide code page (inline: case tables are read in
+// every variable-name lookup).
+inline CodePage& CurrentCodePageSlot() {
+  static CodePage cp;
+  return cp;
+}
+}  // namespace detail
+
 // The process-wide publication code page.
-const CodePage& CurrentCodePage();
+inline const CodePage& CurrentCodePage() { return detail::CurrentCodePageSlot(); }
 bool SetCurrentCodePage(const std::string& name);
 
 // Case rules of the current code page (a table, never the C locale).

@@ -197,14 +197,12 @@ std::unique_ptr<LocaleSettings>& Slot() {
   static std::unique_ptr<LocaleSettings> slot;
   return slot;
 }
-std::once_flag g_once;
 }  // namespace
 
-LocaleSettings& Locale() {
-  std::call_once(g_once, [] {
-    if (!Slot()) Slot() = std::make_unique<LocaleSettings>(SystemLocaleSettings());
-  });
-  return *Slot();
+// Called once, by the first Locale() (thread-safe static initialisation).
+LocaleSettings* detail::CreateLocale() {
+  if (!Slot()) Slot() = std::make_unique<LocaleSettings>(SystemLocaleSettings());
+  return Slot().get();
 }
 
 void SetLocale(const LocaleSettings& settings) {

@@ -45,7 +45,13 @@ LocaleSettings SystemLocaleSettings();
 
 // The process-wide settings, initialised from SystemLocaleSettings() on
 // first use. Tests and the DecimalSymbol variable change them.
-LocaleSettings& Locale();
+namespace detail {
+LocaleSettings* CreateLocale();
+}  // namespace detail
+inline LocaleSettings& Locale() {
+  static LocaleSettings* const settings = detail::CreateLocale();
+  return *settings;
+}
 // Replaces the process-wide settings.
 void SetLocale(const LocaleSettings& settings);
 

@@ -9,7 +9,6 @@
 
 namespace folio {
 
-char DecimalSeparator() { return Locale().decimal_separator; }
 
 namespace {
 

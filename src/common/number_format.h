@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/locale_settings.h"
+
 namespace folio {
 
 // Significant digits of the general format.
@@ -18,7 +20,7 @@ inline constexpr int kMaxFixedDecimals = 18;
 
 // The decimal separator currently in effect (from the process-wide locale
 // settings).
-char DecimalSeparator();
+inline char DecimalSeparator() { return Locale().decimal_separator; }
 
 // General format: at most `precision` (1..18) significant digits, trailing
 // zeros removed, no thousands separators. Scientific form ("1.5E20", "1E-5")
