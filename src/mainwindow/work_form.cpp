@@ -20,6 +20,7 @@
 #include <QTime>
 #include <QWindow>
 
+#include "actions/cmd_files.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
 #include "actions/variables.h"
@@ -29,6 +30,7 @@
 #include "compat/registry.h"
 #include "compat/system_info.h"
 #include "mainwindow/dialogs.h"
+#include "mainwindow/qt_desktop.h"
 #include "mainwindow/qt_host.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
@@ -373,6 +375,18 @@ TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
     }
     return embedded ? std::string() : ReadPictureFileFromDisk(name);
   });
+
+  // Commands reach the package's embedded files: file commands, and the
+  // bare names of file parameters resolved while a line is prepared.
+  SetFileCommandServices({pkg, nullptr});
+  SetEmbeddedNameResolver([pkg](std::string_view name, std::string* stored) {
+    if (!pkg->IsOpen()) return false;
+    std::string resolved = pkg->ResolveBareName(name);
+    if (resolved == name) return false;
+    *stored = std::move(resolved);
+    return true;
+  });
+  InstallQtDesktop();
 
   // The pages: a new page list each time (a switch leaves the old one to be
   // freed once the running handlers have returned).
