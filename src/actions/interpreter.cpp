@@ -1,4 +1,5 @@
 #include "actions/interpreter.h"
+#include "common/text.h"
 
 #include <new>
 #include <system_error>
@@ -73,12 +74,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
   }
   if (start < text.size()) lines.push_back(text.substr(start));
   return lines;
-}
-
-std::string_view TrimRightBlanks(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && IsBlankChar(s[n - 1])) --n;
-  return s.substr(0, n);
 }
 
 // Index (0-based) of the first line equal to ":" + target, or -1.

@@ -4,19 +4,6 @@
 
 namespace folio {
 
-std::string_view TrimLeftBlanks(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && IsBlankChar(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string_view TrimBlanks(std::string_view s) {
-  s = TrimLeftBlanks(s);
-  size_t n = s.size();
-  while (n > 0 && IsBlankChar(s[n - 1])) --n;
-  return s.substr(0, n);
-}
-
 std::string_view CommandWord(std::string_view line) {
   std::string_view t = TrimBlanks(line);
   size_t blank = t.find(' ');

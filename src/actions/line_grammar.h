@@ -7,15 +7,9 @@
 #include <string_view>
 
 #include "actions/command_table.h"
+#include "common/text.h"
 
 namespace folio {
-
-// True for the characters trimmed from lines and words (codes 0..32).
-inline bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// The line without leading / trailing characters of codes up to 32.
-std::string_view TrimLeftBlanks(std::string_view s);
-std::string_view TrimBlanks(std::string_view s);
 
 // The command word of a line, as written: the trimmed line up to its first
 // blank or double quote when it holds both a blank and a quote, else the

@@ -1,4 +1,5 @@
 #include "actions/variables.h"
+#include "common/text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -97,12 +98,6 @@ size_t FindBracket(std::string_view s, size_t from = 0) {
   for (size_t i = from; i < s.size(); ++i)
     if (s[i] == '[' || s[i] == ']') return i;
   return std::string_view::npos;
-}
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
@@ -629,7 +624,7 @@ void Variables::LoadVariables(std::string_view file_name_text) {
 void Variables::ClearVariables(std::string_view list_text) {
   std::string list(list_text);
   std::replace(list.begin(), list.end(), ',', '|');
-  if (!TrimView(list).empty()) {
+  if (!TrimBlanks(list).empty()) {
     size_t from = 0;
     for (;;) {
       size_t bar = list.find('|', from);
@@ -653,7 +648,7 @@ void Variables::DeleteArray(std::string_view prefix_text, std::string_view count
   ArrayInfo info = ArrayBounds(prefix);
   if (info.count == 0) return;
   int32_t last = info.high;
-  if (!SameText(TrimView(count), "All")) {
+  if (!SameText(TrimBlanks(count), "All")) {
     if (auto n = ParseWholeNumber(count)) last = *n;
   }
   // Only indexes that exist are written: a missing element has nothing to

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "actions/variables.h"
+#include "common/text.h"
 #include "common/codepage.h"
 #include "common/datetime.h"
 #include "common/locale_settings.h"
@@ -28,12 +29,6 @@ constexpr TypeRow kTypes[] = {
 const TypeRow& Row(VarType t) {
   size_t i = static_cast<size_t>(t);
   return kTypes[i < std::size(kTypes) ? i : 0];
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 // Currency and Decimal read any text: digits, "-" and the decimal separator
@@ -66,7 +61,7 @@ constexpr long double kCurrencyLimit = 922337203685477.5807L;
 }  // namespace
 
 std::optional<VarType> TypeFromWord(std::string_view word) {
-  word = Trim(word);
+  word = TrimBlanks(word);
   for (const auto& r : kTypes)
     if (SameText(word, r.word)) return r.type;
   return std::nullopt;

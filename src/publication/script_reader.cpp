@@ -1,4 +1,5 @@
 #include "publication/script_reader.h"
+#include "common/text.h"
 
 #include <cstring>
 
@@ -10,15 +11,6 @@ namespace {
 const KeywordTable& DefaultTable() {
   static const KeywordTable table;
   return table;
-}
-
-inline bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-std::string_view Trim(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsTrimmed(s[b])) ++b;
-  while (e > b && IsTrimmed(s[e - 1])) --e;
-  return s.substr(b, e - b);
 }
 
 int HexDigit(char c) {
@@ -116,11 +108,11 @@ bool SplitScriptLine(std::string_view line, std::string_view* keyword,
                      std::string_view* value) {
   size_t eq = line.find('=');
   if (eq == std::string_view::npos) {
-    *keyword = Trim(line);
+    *keyword = TrimBlanks(line);
     *value = {};
     return false;
   }
-  *keyword = Trim(line.substr(0, eq + 1));
+  *keyword = TrimBlanks(line.substr(0, eq + 1));
   *value = line.substr(eq + 1);
   return true;
 }
