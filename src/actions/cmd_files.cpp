@@ -1,6 +1,8 @@
 // Handlers of the file, folder and file-name commands.
 #include "actions/cmd_files.h"
 
+#include "actions/line_grammar.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -83,10 +85,7 @@ std::string ExtractFilePath(std::string_view name) {
   return i == std::string_view::npos ? std::string() : std::string(name.substr(0, i + 1));
 }
 
-std::string ExtractFileName(std::string_view name) {
-  size_t i = LastOf(name, "\\:");
-  return std::string(i == std::string_view::npos ? name : name.substr(i + 1));
-}
+std::string ExtractFileName(std::string_view name) { return std::string(FileNamePart(name)); }
 
 std::string ExtractFileExt(std::string_view name) {
   size_t i = LastOf(name, ".\\:");
