@@ -1,8 +1,6 @@
 // Handlers of the file, folder and file-name commands.
 #include "actions/cmd_files.h"
 
-#include "actions/line_grammar.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +16,7 @@
 #include "actions/cmd_internal.h"
 #include "actions/cmd_register.h"
 #include "actions/interpreter.h"
+#include "actions/line_grammar.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
