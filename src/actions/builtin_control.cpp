@@ -156,18 +156,24 @@ void DoLoop(CommandContext& ctx) {
     ctx.Error(kErrLoopVariable);
     return;
   }
+  Variables& vars = Vars();
+  VarLookupCache* cache = e.LineLookupCache(0);
+  auto set = [&](int32_t v) {
+    std::string text = std::to_string(v);
+    vars.SetVariableTaking(var, text, cache);
+  };
   if (!e.loop_continue) {
-    SetVariable(var, std::to_string(StrToIntDef(ctx.Param(1), 0)));
+    set(StrToIntDef(ctx.Param(1), 0));
     return;
   }
   e.loop_continue = false;
   int32_t from = StrToIntDef(ctx.Param(1), 0);
   int32_t to = StrToIntDef(ctx.Param(2), 0);
-  int32_t value = StrToIntDef(GetVariable(var), 0);
+  int32_t value = StrToIntDef(vars.GetVariable(var, cache), 0);
   if (to > from && to > value)
-    SetVariable(var, std::to_string(value + 1));
+    set(value + 1);
   else if (to <= from && to < value)
-    SetVariable(var, std::to_string(value - 1));
+    set(value - 1);
   else
     e.skip_state = kSkipToEndLoop;
 }
@@ -243,10 +249,12 @@ bool EvaluatesFor(VarType t) { return t != VarType::kString && t != VarType::kDa
 
 void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
-  VarType t = VariableType(ctx.Param(1));
+  Variables& vars = Vars();
+  VarLookupCache* cache = ctx.eval.LineLookupCache(0);
+  VarType t = vars.VariableType(ctx.Param(1), cache);
   ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
   // The value is not needed afterwards: its text may move into the variable.
-  Vars().SetVariableTaking(ctx.Param(1), ctx.Param(2));
+  vars.SetVariableTaking(ctx.Param(1), ctx.Param(2), cache);
 }
 
 void DoDefineVar(CommandContext& ctx) {

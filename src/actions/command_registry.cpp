@@ -12,6 +12,7 @@ struct Registry {
   std::vector<CommandHandler> by_id = std::vector<CommandHandler>(cmd::kMaxBuiltInId + 1);
   std::unordered_map<int, CommandHandler> others;
   CommandHandler plugin;
+  uint64_t version = 1;
 };
 
 Registry& R() {
@@ -52,6 +53,7 @@ bool CommandContext::DeferPageChange() {
 
 void RegisterCommandHandler(int id, CommandHandler handler) {
   Registry& r = R();
+  ++r.version;
   if (id >= 0 && id < static_cast<int>(r.by_id.size()))
     r.by_id[id] = std::move(handler);
   else if (handler)
@@ -70,7 +72,13 @@ const CommandHandler* FindCommandHandler(int id) {
   return it == r.others.end() ? nullptr : &it->second;
 }
 
-void SetPluginCommandHandler(CommandHandler handler) { R().plugin = std::move(handler); }
+uint64_t CommandHandlerVersion() { return R().version; }
+
+void SetPluginCommandHandler(CommandHandler handler) {
+  Registry& r = R();
+  ++r.version;
+  r.plugin = std::move(handler);
+}
 
 const CommandHandler* PluginCommandHandler() {
   Registry& r = R();

@@ -52,6 +52,8 @@ void RegisterCommandHandler(int id, CommandHandler handler);
 void UnregisterCommandHandler(int id);
 // Null when the identifier has no handler.
 const CommandHandler* FindCommandHandler(int id);
+// Changes whenever a handler is registered or removed (lines remember theirs).
+uint64_t CommandHandlerVersion();
 
 // Commands of plug-in groups, with every parameter prepared by its kind.
 // Without a handler a plug-in command does nothing.

@@ -8,6 +8,7 @@
 #include "actions/expression.h"
 #include "actions/host.h"
 #include "actions/line_grammar.h"
+#include "actions/substitution_template.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
@@ -16,9 +17,10 @@
 namespace folio {
 
 // What the interpreter remembers about one line of its text. Lines do not
-// change during a run, so the word, the lookup and the split of the quoted
-// parameters are worked out once; the lookup is redone when the action store
-// changes. Parameters are still prepared on every execution.
+// change during a run, so the word, the lookup, the split of the quoted
+// parameters and the reading of their [name] references are worked out
+// once; the lookup is redone when the action store changes. Parameters are
+// still prepared on every execution.
 struct LineInfo {
   enum Kind : uint8_t { kEmpty, kComment, kLabel, kReserved, kCommand };
   bool scanned = false;
@@ -29,12 +31,39 @@ struct LineInfo {
   std::string upper;      // upper-cased word
   uint64_t store_version = 0;
   FoundAction found;
+  // Facts of the found command, taken with the lookup.
+  bool builtin = false;
+  bool self_preparing = false;
+  bool page_changing = false;
+  bool open_ended = false;
+  bool refused_from_browser = false;
+  // Its handler, remembered while the handler registry is unchanged.
+  uint64_t handler_version = 0;
+  const CommandHandler* handler = nullptr;
   bool split_done = false;
   bool split_ok = false;
   SplitParams split;
   // Cached backward searches from this line (-2: not searched yet, -1: none).
   int while_opener = -2;
   int loop_opener = -2;
+  // Parameter texts with references, read for substitution on first use
+  // (null: not read yet, or no reference, or left to the general reading).
+  std::array<std::unique_ptr<SubstitutionTemplate>, kMaxParams> templates;
+  std::array<bool, kMaxParams> template_checked{};
+  // Lookups the line's command keeps for itself.
+  std::array<VarLookupCache, 2> command_caches;
+
+  SubstitutionTemplate* Template(int i) {
+    if (!template_checked[i]) {
+      template_checked[i] = true;
+      if (split.params[i].find('[') != std::string::npos) {
+        auto t = std::make_unique<SubstitutionTemplate>(
+            SubstitutionTemplate::Compile(split.params[i]));
+        if (t->Usable()) templates[i] = std::move(t);
+      }
+    }
+    return templates[i].get();
+  }
 };
 
 namespace {
@@ -226,6 +255,11 @@ bool MayBeExpression(std::string_view s) {
 
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal) {
+  PrepareParameter(eval, param, kind, allow_eval, literal, nullptr);
+}
+
+void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
+                      bool* literal, SubstitutionTemplate* tpl) {
   bool lit = false;
   bool substituted = false;
   const bool file_kind = kind == kKindFileName || kind == kKindDataFile || kind == kKindFileName2;
@@ -243,7 +277,10 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
     } else {
       std::string local;
       std::string& out = eval ? eval->scratch : local;
-      Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
+      if (tpl && tpl->Usable())
+        tpl->Substitute(Vars(), out, kind == kKindNumber, kind == kKindVariable);
+      else
+        Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
       param.swap(out);
     }
   }
@@ -396,8 +433,20 @@ const std::string& TActionEval::RawParam(int i) const {
 void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
   if (i < 0 || i >= kMaxParams) return;
   bool lit = false;
-  PrepareParameter(this, params[i], kind, allow_eval, &lit);
+  // The line's reading of the text serves while the parameter still holds it.
+  SubstitutionTemplate* tpl = nullptr;
+  if (current_info_ && i < current_info_->split.count) {
+    tpl = current_info_->Template(i);
+    if (tpl && params[i] != current_info_->split.params[i]) tpl = nullptr;
+  }
+  PrepareParameter(this, params[i], kind, allow_eval, &lit, tpl);
   literal[i] = lit;
+}
+
+VarLookupCache* TActionEval::LineLookupCache(int slot) {
+  if (!current_info_ || slot < 0 || slot >= static_cast<int>(current_info_->command_caches.size()))
+    return nullptr;
+  return &current_info_->command_caches[slot];
 }
 
 void TActionEval::TakeSuspensionHold() {
@@ -436,6 +485,15 @@ LineInfo& TActionEval::Info(int n) {
   if (li.kind == LineInfo::kCommand && li.store_version != ActionStoreVersion()) {
     li.found = FindActionUpper(li.upper);
     li.store_version = ActionStoreVersion();
+    li.handler_version = 0;
+    if (li.found) {
+      const int32_t id = li.found.action->id;
+      li.builtin = li.found.group->kind == 0;
+      li.self_preparing = li.builtin && IsSelfPreparingCommand(id);
+      li.page_changing = li.builtin && IsPageChangingCommand(id);
+      li.open_ended = li.builtin && IsOpenEndedCommand(id);
+      li.refused_from_browser = !li.builtin || IsRefusedFromBrowserLink(id);
+    }
   }
   return li;
 }
@@ -556,9 +614,7 @@ void TActionEval::HandleReserved(LineInfo& li) {
   }
 }
 
-void TActionEval::ExecuteCommand(LineInfo& li) {
-  ActionHost& host = Host();
-  DebuggerHooks* dbg = debug_off_depth <= 0 ? host.Debugger() : nullptr;
+void TActionEval::ExecuteCommand(LineInfo& li, DebuggerHooks* dbg) {
   if (!li.found) {
     if (dbg) dbg->Line(run_number, line_number, 1);
     ReportError(this, kErrUnknownCommand);
@@ -566,7 +622,7 @@ void TActionEval::ExecuteCommand(LineInfo& li) {
   }
   ActionGroupRec* g = li.found.group;
   ActionRec* a = li.found.action;
-  const bool builtin = g->kind == 0;
+  const bool builtin = li.builtin;
   if (skip_state != kSkipNone) {
     if (builtin) {
       if (skip_state == kSkipToElseOrEndIf || skip_state == kSkipToEndIf) {
@@ -583,7 +639,7 @@ void TActionEval::ExecuteCommand(LineInfo& li) {
   if (dbg) dbg->Line(run_number, line_number, 1);
   current_group = g;
   current_action = a;
-  if ((flags & kRunBrowserSecurity) && (!builtin || IsRefusedFromBrowserLink(a->id))) {
+  if ((flags & kRunBrowserSecurity) && li.refused_from_browser) {
     ReportError(this, kErrRefusedFromBrowser, a->name);
     return;
   }
@@ -596,21 +652,19 @@ void TActionEval::ExecuteCommand(LineInfo& li) {
     return;
   }
   int count = li.split.count;
-  bool count_ok = (builtin && IsOpenEndedCommand(a->id)) ? count >= 1 && count <= kMaxParams
-                                                         : count >= a->min && count <= a->max;
+  bool count_ok = li.open_ended ? count >= 1 && count <= kMaxParams
+                                : count >= a->min && count <= a->max;
   if (!count_ok) {
     ReportError(this, kErrParamCount, {}, a->min);
     return;
   }
   param_count = count;
-  for (int i = 0; i < kMaxParams; ++i) {
-    if (i < count)
-      params[i] = li.split.params[i];
-    else
-      params[i].clear();
-    literal[i] = false;
-  }
+  for (int i = 0; i < count; ++i) params[i] = li.split.params[i];
+  for (int i = count; i < kMaxParams; ++i) params[i].clear();
+  literal.fill(false);
+  current_info_ = &li;
   Dispatch(li);
+  current_info_ = nullptr;
 }
 
 void TActionEval::Dispatch(LineInfo& li) {
@@ -619,14 +673,14 @@ void TActionEval::Dispatch(LineInfo& li) {
   ActionHost& host = Host();
   CommandContext ctx(*this, host, g, a);
   try {
-    if (g->kind != 0) {
+    if (!li.builtin) {
       for (int i = 0; i < param_count; ++i) Prepare(i, a->kinds[i], true);
       if (const CommandHandler* h = PluginCommandHandler()) (*h)(ctx);
       return;
     }
-    if (!IsSelfPreparingCommand(a->id))
+    if (!li.self_preparing)
       for (int i = 0; i < param_count; ++i) Prepare(i, a->kinds[i], true);
-    if (IsPageChangingCommand(a->id)) {
+    if (li.page_changing) {
       if (S().debug_mode == 1) {
         ReportError(this, kErrPageChangeInPageTest);
         return;
@@ -636,7 +690,11 @@ void TActionEval::Dispatch(LineInfo& li) {
         return;
       }
     }
-    if (const CommandHandler* h = FindCommandHandler(a->id))
+    if (li.handler_version != CommandHandlerVersion()) {
+      li.handler = FindCommandHandler(a->id);
+      li.handler_version = CommandHandlerVersion();
+    }
+    if (const CommandHandler* h = li.handler)
       (*h)(ctx);
     else
       host.UnhandledCommand(ctx);
@@ -681,7 +739,7 @@ void TActionEval::Step() {
       HandleReserved(li);
       break;
     case LineInfo::kCommand:
-      ExecuteCommand(li);
+      ExecuteCommand(li, dbg);
       break;
     case LineInfo::kEmpty:
       break;
@@ -694,6 +752,7 @@ void TActionEval::Step() {
 void TActionEval::Run() {
   RunState& s = S();
   s.stack.push_back(this);
+  TVarStringList::BumpEpoch();  // another local store is current
   line_number = start_line_;
   try {
     for (;;) {
@@ -710,6 +769,7 @@ void TActionEval::Run() {
   if (s.suspension < 0) s.suspension = 0;
   suspension_holds = 0;
   s.stack.pop_back();
+  TVarStringList::BumpEpoch();
 }
 
 // --------------------------------------------------------------------------

@@ -20,7 +20,10 @@ namespace folio {
 
 class TVarStringList;
 class ActionHost;
+class DebuggerHooks;
+class SubstitutionTemplate;
 struct LineInfo;
+struct VarLookupCache;
 
 // Flags of a run.
 enum RunFlag : uint8_t {
@@ -114,7 +117,7 @@ class TActionEval {
   int32_t line_number = 0;    // 1-based; 0 before the first line
   int32_t deferred_skip = 0;  // lines to skip after the next line is read
   std::string_view current_line;  // without leading blanks
-  std::string current_word;       // upper-cased
+  std::string_view current_word;  // upper-cased
   bool started = false;
   bool return_flag = false;
   int32_t error_code = 0;
@@ -152,6 +155,10 @@ class TActionEval {
   const std::string& RawParam(int i) const;
   // Prepares one parameter (see PrepareParameter) in place.
   void Prepare(int i, uint8_t kind, bool allow_eval);
+  // A lookup cache of the current line for a command's own use (slot 0 or
+  // 1), kept from one execution of the line to the next; null when no line
+  // runs.
+  VarLookupCache* LineLookupCache(int slot);
   // Takes one unit of the global suspension counter for this run.
   void TakeSuspensionHold();
   // True when the current line is the last one that does anything (every
@@ -163,7 +170,7 @@ class TActionEval {
  private:
   friend struct InterpreterAccess;
   void Step();
-  void ExecuteCommand(LineInfo& li);
+  void ExecuteCommand(LineInfo& li, DebuggerHooks* dbg);
   void Dispatch(LineInfo& li);
   bool ParseLine(LineInfo& li);
   LineInfo& Info(int n);
@@ -172,6 +179,7 @@ class TActionEval {
   std::string text_;
   std::vector<std::string_view> lines_;
   std::vector<std::unique_ptr<LineInfo>> info_;
+  LineInfo* current_info_ = nullptr;  // the command line being executed
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 
   friend bool RunSubroutine(const std::string& label, uint8_t flags);
@@ -230,6 +238,9 @@ void SetDebugFileMap(DebugFileMap map);
 // embedded file lookup, data file reduction). `literal` receives the mark.
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal);
+// The same, with the parameter's text read once beforehand (null: none).
+void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
+                      bool* literal, SubstitutionTemplate* tpl);
 
 // --- common error report ---------------------------------------------------------
 // A file that cannot be opened (the reason is the platform's text).

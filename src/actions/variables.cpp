@@ -41,8 +41,8 @@ bool TVarStringList::KeyEq::operator()(std::string_view a, std::string_view b) c
   return SameText(a, b);
 }
 
-TVarStringList::TVarStringList() = default;
-TVarStringList::~TVarStringList() = default;
+TVarStringList::TVarStringList() { BumpEpoch(); }
+TVarStringList::~TVarStringList() { BumpEpoch(); }
 
 TVarStringList::Line* TVarStringList::Find(std::string_view name) {
   auto it = index_.find(name);
@@ -55,6 +55,7 @@ const TVarStringList::Line* TVarStringList::Find(std::string_view name) const {
 }
 
 TVarStringList::Line& TVarStringList::Add(std::string_view name, std::string value) {
+  BumpEpoch();
   lines_.push_back(Line{std::string(name), std::move(value), nullptr});
   auto it = std::prev(lines_.end());
   auto [pos, inserted] = index_.emplace(std::string_view(it->name), it);
@@ -68,6 +69,7 @@ TVarStringList::Line& TVarStringList::Add(std::string_view name, std::string val
 bool TVarStringList::Remove(std::string_view name) {
   auto it = index_.find(name);
   if (it == index_.end()) return false;
+  BumpEpoch();
   auto line = it->second;
   index_.erase(it);
   lines_.erase(line);
@@ -75,6 +77,7 @@ bool TVarStringList::Remove(std::string_view name) {
 }
 
 void TVarStringList::Clear() {
+  BumpEpoch();
   index_.clear();
   lines_.clear();
 }
@@ -130,27 +133,41 @@ TVarStringList* Variables::Locals() const {
   return hooks_.local_store ? hooks_.local_store(false) : nullptr;
 }
 
-Variables::Found Variables::FindVariable(std::string_view name) {
-  if (TVarStringList* loc = Locals()) {
-    if (auto* line = loc->Find(name)) return {loc, line, true};
+VarSlot Variables::Lookup(std::string_view name, VarLookupCache* cache) {
+  // The epoch also changes whenever another run becomes the current one, so
+  // an unchanged epoch means the same local store.
+  if (cache && cache->epoch == TVarStringList::Epoch() && cache->owner == this &&
+      cache->name == name)
+    return cache->slot;
+  TVarStringList* loc = Locals();
+  VarSlot slot;
+  if (loc) {
+    if (auto* line = loc->Find(name)) slot = {loc, line, true};
   }
-  if (auto* line = globals_.Find(name)) return {&globals_, line, false};
-  return {};
+  if (!slot.line) {
+    if (auto* line = globals_.Find(name)) slot = {&globals_, line, false};
+  }
+  if (cache) {
+    cache->epoch = TVarStringList::Epoch();
+    cache->owner = this;
+    cache->name.assign(name);
+    cache->slot = slot;
+  }
+  return slot;
+}
+
+void Variables::AppendValue(std::string_view name, std::optional<double>& instant,
+                            std::string& out, VarLookupCache* cache) {
+  VarSlot slot = Lookup(name, cache);
+  if (slot.line)
+    out += slot.line->value;
+  else
+    out += ReadName(name, instant);
 }
 
 void Variables::AppendName(std::string_view name, std::optional<double>& instant,
                            std::string& out) {
-  if (TVarStringList* loc = Locals()) {
-    if (const auto* line = loc->Find(name)) {
-      out += line->value;
-      return;
-    }
-  }
-  if (const auto* line = globals_.Find(name)) {
-    out += line->value;
-    return;
-  }
-  out += ReadName(name, instant);
+  AppendValue(name, instant, out);
 }
 
 std::string Variables::ReadName(std::string_view name, std::optional<double>& instant) {
@@ -263,15 +280,20 @@ std::string Variables::NormalizeName(std::string_view name) {
   return SubstituteVariables(BracketName(name), false, true);
 }
 
-std::string Variables::GetVariable(std::string_view name) {
+std::string Variables::GetVariable(std::string_view name, VarLookupCache* cache) {
   if (name.empty()) return {};
   // Fast paths: "name" and "[name]" without other brackets read the name.
   size_t inner = FindBracket(name);
   std::optional<double> when;
-  if (inner == std::string_view::npos) return ReadName(name, when);
+  auto read = [&](std::string_view plain) {
+    std::string out;
+    AppendValue(plain, when, out, cache);
+    return out;
+  };
+  if (inner == std::string_view::npos) return read(name);
   if (inner == 0 && name.size() > 2 && name.back() == ']' &&
       FindBracket(name, 1) == name.size() - 1)
-    return ReadName(name.substr(1, name.size() - 2), when);
+    return read(name.substr(1, name.size() - 2));
   return SubstituteVariables(BracketName(name));
 }
 
@@ -293,11 +315,12 @@ void Variables::ReportToDebugger(std::string_view name, const std::string& value
 
 void Variables::WriteExisting(const Found& f, std::string_view value, std::string* donor) {
   TVarStringList::Line* line = f.line;
-  const std::string name = line->name;
+  const std::string& name = line->name;
   if (value.empty() && !line->info) {
-    f.store->Remove(name);
-    ReportToDebugger(name, {}, f.local, VarType::kUndefined);
-    Notify(name, {});
+    const std::string removed = name;  // the line goes with its name
+    f.store->Remove(removed);
+    ReportToDebugger(removed, {}, f.local, VarType::kUndefined);
+    Notify(removed, {});
     return;
   }
   if (line->value == value) return;
@@ -308,32 +331,37 @@ void Variables::WriteExisting(const Found& f, std::string_view value, std::strin
     Notify(name, line->value);
     return;
   }
+  // Typed: copies of the name and value, since the hooks and the error box
+  // may let other actions run and remove the line.
+  const std::string kept_name = name;
   const VarType type = line->info->type;
   auto converted = ConvertToType(type, line->info->format, value, Now());
   if (converted) {
     line->value = std::move(*converted);
     std::string v = line->value;
-    ReportToDebugger(name, v, f.local, type);
-    Notify(name, v);
+    ReportToDebugger(kept_name, v, f.local, type);
+    Notify(kept_name, v);
     return;
   }
   // Refused: the variable keeps its value. [LastError] is not reported on
   // itself, which would loop when it has a type that refuses the message.
   std::string kept = line->value;
-  if (!IsLastErrorName(name)) SetLastError(FormatMessage(ConversionMessageId(type), value));
-  Notify(name, kept);
+  if (!IsLastErrorName(kept_name))
+    SetLastError(FormatMessage(ConversionMessageId(type), value));
+  Notify(kept_name, kept);
 }
 
 void Variables::SetVariable(std::string_view name_text, std::string_view value) {
-  SetVariable(name_text, value, nullptr);
+  SetVariable(name_text, value, nullptr, nullptr);
 }
 
-void Variables::SetVariableTaking(std::string_view name_text, std::string& value) {
-  SetVariable(name_text, value, &value);
+void Variables::SetVariableTaking(std::string_view name_text, std::string& value,
+                                  VarLookupCache* cache) {
+  SetVariable(name_text, value, &value, cache);
 }
 
 void Variables::SetVariable(std::string_view name_text, std::string_view value,
-                            std::string* donor) {
+                            std::string* donor, VarLookupCache* cache) {
   const std::string name = NormalizeName(name_text);
   if (name.empty()) return;
   if (!value.empty() && IsLastErrorName(name)) {
@@ -342,7 +370,7 @@ void Variables::SetVariable(std::string_view name_text, std::string_view value,
     if (debugger_active_ && hooks_.debugger_error) hooks_.debugger_error(text);
   }
   // Looked up after the error box, which may have let other actions run.
-  Found f = FindVariable(name);
+  Found f = Lookup(name, cache);
   if (f.line) {
     WriteExisting(f, value, donor);
     return;
@@ -416,10 +444,10 @@ bool Variables::DefineVariable(std::string_view name_text, std::string_view type
   return true;
 }
 
-VarType Variables::VariableType(std::string_view name_text) {
+VarType Variables::VariableType(std::string_view name_text, VarLookupCache* cache) {
   const std::string name = NormalizeName(name_text);
   if (name.empty()) return VarType::kUndefined;
-  Found f = FindVariable(name);
+  Found f = Lookup(name, cache);
   return f.line ? f.line->Type() : VarType::kUndefined;
 }
 

@@ -70,6 +70,12 @@ class TVarStringList {
   TVarStringList(const TVarStringList&) = delete;
   TVarStringList& operator=(const TVarStringList&) = delete;
 
+  // Changes whenever any store gains or loses a variable, a store is created
+  // or destroyed, or another run becomes the current one (whose local store
+  // is searched first): remembered lookups (VarLookupCache) check it.
+  static uint64_t Epoch() { return epoch_; }
+  static void BumpEpoch() { ++epoch_; }
+
   size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
 
@@ -98,9 +104,29 @@ class TVarStringList {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
   };
+  static inline uint64_t epoch_ = 1;
   std::list<Line> lines_;
   // Keys view the names inside lines_ (list nodes never move).
   std::unordered_map<std::string_view, std::list<Line>::iterator, KeyHash, KeyEq> index_;
+};
+
+// Where a plain variable name was found: its store and line (both null when
+// no store holds it).
+struct VarSlot {
+  TVarStringList* store = nullptr;
+  TVarStringList::Line* line = nullptr;
+  bool local = false;
+};
+
+// The last lookup of one exact name at one place of an action (a line's
+// reference, a command's target). Valid while the store epoch is unchanged;
+// lines never move, so the slot stays usable.
+class Variables;
+struct VarLookupCache {
+  uint64_t epoch = 0;  // 0: nothing remembered
+  const Variables* owner = nullptr;
+  std::string name;
+  VarSlot slot;
 };
 
 // ---------------------------------------------------------------------------
@@ -180,7 +206,11 @@ class Variables {
   Variables& operator=(const Variables&) = delete;
 
   // --- set-up --------------------------------------------------------------
-  VariableHooks& Hooks() { return hooks_; }
+  // Changing a hook (the local store above all) forgets remembered lookups.
+  VariableHooks& Hooks() {
+    TVarStringList::BumpEpoch();
+    return hooks_;
+  }
   void SetHost(SystemVariableHost* host);  // null: the null host
   SystemVariableHost& Host() { return *host_; }
   void SetPublicationFacts(PublicationFacts facts) { facts_ = std::move(facts); }
@@ -218,14 +248,22 @@ class Variables {
                                   std::optional<double> instant = std::nullopt);
 
   // Reads "x", "[x]" or "[Arr[i]]".
-  std::string GetVariable(std::string_view name);
+  std::string GetVariable(std::string_view name, VarLookupCache* cache = nullptr);
+  // Where a plain name (no brackets) lives, locals first. With a cache, a
+  // lookup of the same name with nothing added or removed since is free.
+  VarSlot Lookup(std::string_view plain_name, VarLookupCache* cache = nullptr);
+  // Appends the value of a plain name (stores, then system variables and
+  // [#NNN]) to out. instant: as for ReadName.
+  void AppendValue(std::string_view plain_name, std::optional<double>& instant, std::string& out,
+                   VarLookupCache* cache = nullptr);
   // The plain variable name a name text designates ("[Arr[i]]" -> "Arr3").
   std::string NormalizeName(std::string_view name);
 
   void SetVariable(std::string_view name, std::string_view value);
   // The same; the text of `value` may be taken over (swapped with the old
   // value's), so the caller must not rely on what it holds afterwards.
-  void SetVariableTaking(std::string_view name, std::string& value);
+  void SetVariableTaking(std::string_view name, std::string& value,
+                         VarLookupCache* cache = nullptr);
   // SubstituteVariables into `out` (cleared first; must not be `text`), so
   // that its buffer can be reused.
   void SubstituteInto(std::string_view text, std::string& out, bool numeric = false,
@@ -234,7 +272,7 @@ class Variables {
   bool DefineVariable(std::string_view name, std::string_view type_word,
                       std::string_view format, bool local);
   // Type as seen from the running action (locals, then globals).
-  VarType VariableType(std::string_view name);
+  VarType VariableType(std::string_view name, VarLookupCache* cache = nullptr);
   ArrayInfo ArrayBounds(std::string_view prefix);
   // Empties the global store and the running action's local store.
   void ClearAllVariables();
@@ -252,17 +290,14 @@ class Variables {
   std::string ReadSystemVariable(SysVar id, double instant);
 
  private:
-  struct Found {
-    TVarStringList* store = nullptr;
-    TVarStringList::Line* line = nullptr;
-    bool local = false;
-  };
-  Found FindVariable(std::string_view name);
+  using Found = VarSlot;
+  Found FindVariable(std::string_view name) { return Lookup(name); }
   // instant: filled from the clock when a date or time value is read first.
   std::string ReadName(std::string_view name, std::optional<double>& instant);
   // ReadName appended to `out`.
   void AppendName(std::string_view name, std::optional<double>& instant, std::string& out);
-  void SetVariable(std::string_view name, std::string_view value, std::string* donor);
+  void SetVariable(std::string_view name, std::string_view value, std::string* donor,
+                   VarLookupCache* cache);
   std::string BracketName(std::string_view name) const;
   void WriteExisting(const Found& f, std::string_view value, std::string* donor = nullptr);
   void WriteSystemVariable(SysVar id, std::string_view value);

@@ -1,0 +1,123 @@
+#include "actions/substitution_template.h"
+
+#include <optional>
+
+namespace folio {
+
+// A piece is literal text, or a reference whose name is literal text when it
+// has no parts, else its parts in order.
+struct SubstitutionTemplate::Piece {
+  bool is_ref = false;
+  std::string text;
+  std::vector<Piece> parts;
+  // Lookups of a constant name are remembered.
+  VarLookupCache cache;
+};
+
+SubstitutionTemplate::SubstitutionTemplate() = default;
+SubstitutionTemplate::~SubstitutionTemplate() = default;
+SubstitutionTemplate::SubstitutionTemplate(SubstitutionTemplate&&) noexcept = default;
+SubstitutionTemplate& SubstitutionTemplate::operator=(SubstitutionTemplate&&) noexcept = default;
+
+SubstitutionTemplate SubstitutionTemplate::Compile(std::string_view text) {
+  SubstitutionTemplate t;
+  // The same reading as the general substitution: "[" opens a reference,
+  // "]" closes the innermost one (or, outside any, ends the text); a "]"
+  // that would close an empty name is ignored and the reference stays open.
+  struct Open {
+    std::vector<Piece> parts;
+    bool has_text = false;  // some literal character: the name is never empty
+  };
+  std::vector<Open> open;
+  auto add_text = [](std::vector<Piece>& parts, char c) {
+    if (parts.empty() || parts.back().is_ref) parts.emplace_back();
+    parts.back().text += c;
+  };
+  for (char c : text) {
+    if (open.empty()) {
+      if (c == '[') {
+        open.emplace_back();
+      } else if (c == ']') {
+        break;
+      } else {
+        add_text(t.pieces_, c);
+      }
+      continue;
+    }
+    if (c == '[') {
+      open.emplace_back();
+    } else if (c == ']') {
+      Open& top = open.back();
+      if (top.parts.empty()) continue;  // empty name: the "]" is ignored
+      // Made of references alone: whether it is empty depends on their
+      // values, and with it where the reference ends.
+      if (!top.has_text) return t;
+      Piece ref;
+      ref.is_ref = true;
+      if (top.parts.size() == 1 && !top.parts[0].is_ref)
+        ref.text = std::move(top.parts[0].text);
+      else
+        ref.parts = std::move(top.parts);
+      open.pop_back();
+      if (open.empty()) {
+        t.pieces_.push_back(std::move(ref));
+      } else {
+        open.back().parts.push_back(std::move(ref));
+      }
+    } else {
+      add_text(open.back().parts, c);
+      open.back().has_text = true;
+    }
+  }
+  // An unfinished reference is dropped by the general substitution after
+  // its inner references were read; left to it.
+  if (!open.empty()) return t;
+  t.usable_ = true;
+  return t;
+}
+
+void SubstitutionTemplate::AppendName(Variables& vars, Piece& ref, std::optional<double>& when,
+                                      std::string& out) {
+  if (ref.parts.empty()) {
+    out += ref.text;
+    return;
+  }
+  for (Piece& p : ref.parts) {
+    if (!p.is_ref) {
+      out += p.text;
+    } else if (p.parts.empty()) {
+      vars.AppendValue(p.text, when, out, &p.cache);
+    } else {
+      std::string name;
+      AppendName(vars, p, when, name);
+      vars.AppendValue(name, when, out, &p.cache);
+    }
+  }
+}
+
+void SubstitutionTemplate::Substitute(Variables& vars, std::string& out, bool numeric,
+                                      bool name_mode) {
+  out.clear();
+  std::optional<double> when;
+  for (Piece& p : pieces_) {
+    if (!p.is_ref) {
+      out += p.text;
+      continue;
+    }
+    if (name_mode) {
+      AppendName(vars, p, when, out);
+      continue;
+    }
+    size_t before = out.size();
+    if (p.parts.empty()) {
+      vars.AppendValue(p.text, when, out, &p.cache);
+    } else {
+      std::string name;
+      AppendName(vars, p, when, name);
+      vars.AppendValue(name, when, out, &p.cache);
+    }
+    if (numeric && out.size() == before) out += '0';
+  }
+}
+
+}  // namespace folio
