@@ -12,7 +12,6 @@ struct Registry {
   std::vector<CommandHandler> by_id = std::vector<CommandHandler>(cmd::kMaxBuiltInId + 1);
   std::unordered_map<int, CommandHandler> others;
   CommandHandler plugin;
-  uint64_t version = 1;
 };
 
 Registry& R() {
@@ -30,7 +29,7 @@ std::string& CommandContext::Param(int i) {
     scratch.clear();
     return scratch;
   }
-  return eval.params[i - 1];
+  return eval.Param(i - 1);
 }
 
 bool CommandContext::Literal(int i) const {
@@ -53,7 +52,7 @@ bool CommandContext::DeferPageChange() {
 
 void RegisterCommandHandler(int id, CommandHandler handler) {
   Registry& r = R();
-  ++r.version;
+  ++detail::command_handler_version;
   if (id >= 0 && id < static_cast<int>(r.by_id.size()))
     r.by_id[id] = std::move(handler);
   else if (handler)
@@ -72,11 +71,9 @@ const CommandHandler* FindCommandHandler(int id) {
   return it == r.others.end() ? nullptr : &it->second;
 }
 
-uint64_t CommandHandlerVersion() { return R().version; }
-
 void SetPluginCommandHandler(CommandHandler handler) {
   Registry& r = R();
-  ++r.version;
+  ++detail::command_handler_version;
   r.plugin = std::move(handler);
 }
 

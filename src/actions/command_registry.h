@@ -53,7 +53,10 @@ void UnregisterCommandHandler(int id);
 // Null when the identifier has no handler.
 const CommandHandler* FindCommandHandler(int id);
 // Changes whenever a handler is registered or removed (lines remember theirs).
-uint64_t CommandHandlerVersion();
+namespace detail {
+inline uint64_t command_handler_version = 1;
+}
+inline uint64_t CommandHandlerVersion() { return detail::command_handler_version; }
 
 // Commands of plug-in groups, with every parameter prepared by its kind.
 // Without a handler a plug-in command does nothing.

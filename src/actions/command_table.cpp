@@ -172,7 +172,6 @@ struct Store {
   // Upper-cased name -> first visible action in search order.
   std::unordered_map<std::string, FoundAction> index;
   bool index_valid = false;
-  uint64_t version = 1;
 };
 
 Store& TheStore() {
@@ -187,7 +186,7 @@ void Relink(Store& s) {
 
 void Changed(Store& s) {
   s.index_valid = false;
-  ++s.version;
+  ++detail::action_store_version;
 }
 
 void BuildIndex(Store& s) {
@@ -256,7 +255,7 @@ ActionRec* AddAction(ActionGroupRec* group, int32_t id, std::string_view name, u
   if (s.index_valid) {
     // Registration appends, so an existing entry keeps precedence.
     s.index.try_emplace(UpperCase(raw->name), FoundAction{group, raw});
-    ++s.version;
+    ++detail::action_store_version;
   } else {
     Changed(s);
   }
@@ -349,8 +348,6 @@ void ActionKeywords(std::vector<std::string>& list) {
     for (ActionRec* a = g->first_action; a; a = a->next)
       if (!a->hidden) list.push_back(a->name);
 }
-
-uint64_t ActionStoreVersion() { return TheStore().version; }
 
 bool IsSelfPreparingCommand(int32_t id) {
   return id == cmd::kMath || id == cmd::kSetVar || id == cmd::kCall || id == cmd::kDefineVar ||

@@ -111,8 +111,11 @@ void FreeAllActionGroups();
 void ActionKeywords(std::vector<std::string>& list);
 
 // Changes whenever the store changes (registration, hiding, freeing), so
-// that callers may cache lookups.
-uint64_t ActionStoreVersion();
+// that callers may cache lookups. Inline: the interpreter reads it per line.
+namespace detail {
+inline uint64_t action_store_version = 1;
+}
+inline uint64_t ActionStoreVersion() { return detail::action_store_version; }
 
 // Built-in command identifiers.
 namespace cmd {

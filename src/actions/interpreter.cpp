@@ -50,6 +50,14 @@ struct LineInfo {
   // (null: not read yet, or no reference, or left to the general reading).
   std::array<std::unique_ptr<SubstitutionTemplate>, kMaxParams> templates;
   std::array<bool, kMaxParams> template_checked{};
+  // A parameter without references whose preparation is known to leave it
+  // as written, for this kind, evaluation choice and decimal separator.
+  struct Unchanged {
+    uint8_t kind = 0xFF;
+    bool allow_eval = false;
+    char separator = 0;
+  };
+  std::array<Unchanged, kMaxParams> unchanged;
   // Lookups the line's command keeps for itself.
   std::array<VarLookupCache, 2> command_caches;
 
@@ -258,32 +266,17 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
   PrepareParameter(eval, param, kind, allow_eval, literal, nullptr);
 }
 
-void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
-                      bool* literal, SubstitutionTemplate* tpl) {
+namespace {
+
+bool IsFileKind(uint8_t kind) {
+  return kind == kKindFileName || kind == kKindDataFile || kind == kKindFileName2;
+}
+
+// What follows substitution: the literal mark, arithmetic, the embedded
+// file lookup and the data file reduction.
+void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool substituted,
+                       bool* literal) {
   bool lit = false;
-  bool substituted = false;
-  const bool file_kind = kind == kKindFileName || kind == kKindDataFile || kind == kKindFileName2;
-  if (param.find('[') != std::string::npos) {
-    substituted = true;
-    if (file_kind) {
-      param = SubstituteVariables(TrimBlanks(param));
-      RunState& s = S();
-      if (s.debug_mode != 0 && s.debug_map) {
-        std::string_view name = FileNamePart(param);
-        std::string_view folder = std::string_view(param).substr(0, param.size() - name.size());
-        std::string mapped;
-        if (SameText(folder, "embedded:\\\\\\") && s.debug_map(name, &mapped)) param = mapped;
-      }
-    } else {
-      std::string local;
-      std::string& out = eval ? eval->scratch : local;
-      if (tpl && tpl->Usable())
-        tpl->Substitute(Vars(), out, kind == kKindNumber, kind == kKindVariable);
-      else
-        Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
-      param.swap(out);
-    }
-  }
   if (kind != kKindVariable && kind != kKindObjName && kind != kKindMenuItem && !param.empty() &&
       param[0] == '!') {
     param.erase(0, 1);
@@ -306,6 +299,36 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
     if (!substituted && !lit) param = std::string(FileNamePart(param));
   }
   if (literal) *literal = lit;
+}
+
+}  // namespace
+
+void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
+                      bool* literal, SubstitutionTemplate* tpl) {
+  bool substituted = false;
+  const bool file_kind = IsFileKind(kind);
+  if (param.find('[') != std::string::npos) {
+    substituted = true;
+    if (file_kind) {
+      param = SubstituteVariables(TrimBlanks(param));
+      RunState& s = S();
+      if (s.debug_mode != 0 && s.debug_map) {
+        std::string_view name = FileNamePart(param);
+        std::string_view folder = std::string_view(param).substr(0, param.size() - name.size());
+        std::string mapped;
+        if (SameText(folder, "embedded:\\\\\\") && s.debug_map(name, &mapped)) param = mapped;
+      }
+    } else {
+      std::string local;
+      std::string& out = eval ? eval->scratch : local;
+      if (tpl && tpl->Usable())
+        tpl->Substitute(Vars(), out, kind == kKindNumber, kind == kKindVariable);
+      else
+        Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
+      param.swap(out);
+    }
+  }
+  FinishPreparation(param, kind, allow_eval, substituted, literal);
 }
 
 // --------------------------------------------------------------------------
@@ -430,16 +453,52 @@ const std::string& TActionEval::RawParam(int i) const {
   return info_[n - 1]->split.params[i];
 }
 
+std::string& TActionEval::Param(int i) {
+  static thread_local std::string outside;
+  if (i < 0 || i >= kMaxParams) {
+    outside.clear();
+    return outside;
+  }
+  if (pending_ & (1u << i)) {
+    pending_ &= ~(1u << i);
+    params[i] = current_info_->split.params[i];
+  }
+  return params[i];
+}
+
 void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
   if (i < 0 || i >= kMaxParams) return;
   bool lit = false;
-  // The line's reading of the text serves while the parameter still holds it.
-  SubstitutionTemplate* tpl = nullptr;
-  if (current_info_ && i < current_info_->split.count) {
-    tpl = current_info_->Template(i);
-    if (tpl && params[i] != current_info_->split.params[i]) tpl = nullptr;
+  const bool file_kind = IsFileKind(kind);
+  if (pending_ & (1u << i)) {
+    // Still as written: the line's reading of the text serves.
+    pending_ &= ~(1u << i);
+    LineInfo& li = *current_info_;
+    const std::string& raw = li.split.params[i];
+    if (!file_kind) {
+      if (SubstitutionTemplate* tpl = li.Template(i)) {
+        tpl->Substitute(Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
+        FinishPreparation(params[i], kind, allow_eval, true, &lit);
+        literal[i] = lit;
+        return;
+      }
+    }
+    params[i] = raw;
+    const char separator = DecimalSeparator();
+    const LineInfo::Unchanged& u = li.unchanged[i];
+    if (u.kind == kind && u.allow_eval == allow_eval && u.separator == separator) {
+      literal[i] = false;
+      return;
+    }
+    PrepareParameter(this, params[i], kind, allow_eval, &lit, nullptr);
+    literal[i] = lit;
+    // Embedded-name lookups may change between runs; other kinds depend only
+    // on the text, the kind and the separator.
+    if (!lit && !file_kind && params[i] == raw && raw.find('[') == std::string::npos)
+      li.unchanged[i] = {kind, allow_eval, separator};
+    return;
   }
-  PrepareParameter(this, params[i], kind, allow_eval, &lit, tpl);
+  PrepareParameter(this, params[i], kind, allow_eval, &lit, nullptr);
   literal[i] = lit;
 }
 
@@ -659,11 +718,13 @@ void TActionEval::ExecuteCommand(LineInfo& li, DebuggerHooks* dbg) {
     return;
   }
   param_count = count;
-  for (int i = 0; i < count; ++i) params[i] = li.split.params[i];
+  // Parameters are taken from the line when first read or prepared.
   for (int i = count; i < kMaxParams; ++i) params[i].clear();
   literal.fill(false);
   current_info_ = &li;
+  pending_ = static_cast<uint16_t>((1u << count) - 1);
   Dispatch(li);
+  pending_ = 0;
   current_info_ = nullptr;
 }
 

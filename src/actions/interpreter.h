@@ -124,6 +124,8 @@ class TActionEval {
 
   // --- current line's parameters (after preparation) -----------------------
   int param_count = 0;
+  // Parameter i (0-based) of the command being executed; read it through
+  // Param(), which takes it from the line on first use.
   std::array<std::string, kMaxParams> params;
   std::array<bool, kMaxParams> literal{};
   // Buffer reused by parameter preparation (long values are not reallocated
@@ -153,6 +155,8 @@ class TActionEval {
   std::string_view CurrentWordAsWritten() const;
   // Raw parameter i (0-based) of the current line as written between quotes.
   const std::string& RawParam(int i) const;
+  // Parameter i (0-based) as it stands (as written until prepared).
+  std::string& Param(int i);
   // Prepares one parameter (see PrepareParameter) in place.
   void Prepare(int i, uint8_t kind, bool allow_eval);
   // A lookup cache of the current line for a command's own use (slot 0 or
@@ -180,6 +184,7 @@ class TActionEval {
   std::vector<std::string_view> lines_;
   std::vector<std::unique_ptr<LineInfo>> info_;
   LineInfo* current_info_ = nullptr;  // the command line being executed
+  uint16_t pending_ = 0;  // parameters not yet taken from current_info_
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 
   friend bool RunSubroutine(const std::string& label, uint8_t flags);
