@@ -251,10 +251,12 @@ void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
   Variables& vars = Vars();
   VarLookupCache* cache = ctx.eval.LineLookupCache(0);
-  VarType t = vars.VariableType(ctx.Param(1), cache);
+  const std::string name = vars.NormalizeName(ctx.Param(1));
+  VarType t = name.empty() ? VarType::kUndefined : vars.Lookup(name, cache).Type();
   ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
   // The value is not needed afterwards: its text may move into the variable.
-  vars.SetVariableTaking(ctx.Param(1), ctx.Param(2), cache);
+  std::string& value = ctx.Param(2);
+  vars.SetNormalized(name, value, &value, cache);
 }
 
 void DoDefineVar(CommandContext& ctx) {

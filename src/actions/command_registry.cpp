@@ -23,14 +23,7 @@ Registry& R() {
 
 int CommandContext::Count() const { return eval.param_count; }
 
-std::string& CommandContext::Param(int i) {
-  static thread_local std::string scratch;
-  if (i < 1 || i > kMaxParams) {
-    scratch.clear();
-    return scratch;
-  }
-  return eval.Param(i - 1);
-}
+std::string& CommandContext::Param(int i) { return eval.Param(i - 1); }
 
 bool CommandContext::Literal(int i) const {
   return i >= 1 && i <= kMaxParams && eval.literal[i - 1];

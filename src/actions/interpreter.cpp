@@ -1,6 +1,6 @@
 #include "actions/interpreter.h"
-#include "common/text.h"
 
+#include <charconv>
 #include <new>
 #include <system_error>
 
@@ -13,6 +13,7 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "common/number_format.h"
+#include "common/text.h"
 
 namespace folio {
 
@@ -146,6 +147,7 @@ void InstallHooks() {
 // numbers of at most nine digits with +, - or *. The result is exact and
 // its general format is its plain decimal digits, so it is computed here
 // directly; anything else goes to the evaluator.
+// `out` may hold the text itself: it is written after the text is read.
 bool FastWholeArithmetic(std::string_view s, std::string* out) {
   auto digits = [&](size_t& i, long long* v) {
     size_t start = i;
@@ -161,7 +163,9 @@ bool FastWholeArithmetic(std::string_view s, std::string* out) {
   if (op != '+' && op != '-' && op != '*') return false;
   if (!digits(i, &b) || i != s.size()) return false;
   long long r = op == '+' ? a + b : op == '-' ? a - b : a * b;
-  *out = std::to_string(r);
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
+  out->assign(buf, static_cast<size_t>(end - buf));
   return true;
 }
 
@@ -283,11 +287,12 @@ void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool s
     lit = true;
   }
   if (kind == kKindNumber || kind == kKindMixed) {
-    if (allow_eval && !lit && param.size() > 1 && !IsPlainNumber(param, DecimalSeparator()) &&
-        MayBeExpression(param)) {
+    // Whole-number arithmetic is never a plain number and always an
+    // expression, so it is tried first.
+    if (allow_eval && !lit && param.size() > 1 && !FastWholeArithmetic(param, &param) &&
+        !IsPlainNumber(param, DecimalSeparator()) && MayBeExpression(param)) {
       std::string result;
-      if (FastWholeArithmetic(param, &result) || TryEvaluate(param, &result))
-        param = std::move(result);
+      if (TryEvaluate(param, &result)) param = std::move(result);
     }
   } else if (kind == kKindFileName || kind == kKindFileName2) {
     RunState& s = S();
@@ -454,10 +459,9 @@ const std::string& TActionEval::RawParam(int i) const {
 }
 
 std::string& TActionEval::Param(int i) {
-  static thread_local std::string outside;
   if (i < 0 || i >= kMaxParams) {
-    outside.clear();
-    return outside;
+    outside_.clear();
+    return outside_;
   }
   if (pending_ & (1u << i)) {
     pending_ &= ~(1u << i);

@@ -185,6 +185,7 @@ class TActionEval {
   std::vector<std::unique_ptr<LineInfo>> info_;
   LineInfo* current_info_ = nullptr;  // the command line being executed
   uint16_t pending_ = 0;  // parameters not yet taken from current_info_
+  std::string outside_;   // what Param gives for an index out of range
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 
   friend bool RunSubroutine(const std::string& label, uint8_t flags);

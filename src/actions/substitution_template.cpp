@@ -110,7 +110,12 @@ void SubstitutionTemplate::Substitute(Variables& vars, std::string& out, bool nu
     }
     size_t before = out.size();
     if (p.parts.empty()) {
-      vars.AppendValue(p.text, when, out, &p.cache);
+      // A constant name whose lookup still holds: no name comparison.
+      const VarLookupCache& c = p.cache;
+      if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars)
+        out += c.slot.line->value;
+      else
+        vars.AppendValue(p.text, when, out, &p.cache);
     } else {
       std::string name;
       AppendName(vars, p, when, name);

@@ -362,7 +362,11 @@ void Variables::SetVariableTaking(std::string_view name_text, std::string& value
 
 void Variables::SetVariable(std::string_view name_text, std::string_view value,
                             std::string* donor, VarLookupCache* cache) {
-  const std::string name = NormalizeName(name_text);
+  SetNormalized(NormalizeName(name_text), value, donor, cache);
+}
+
+void Variables::SetNormalized(const std::string& name, std::string_view value,
+                              std::string* donor, VarLookupCache* cache) {
   if (name.empty()) return;
   if (!value.empty() && IsLastErrorName(name)) {
     std::string text(value);

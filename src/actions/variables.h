@@ -116,6 +116,8 @@ struct VarSlot {
   TVarStringList* store = nullptr;
   TVarStringList::Line* line = nullptr;
   bool local = false;
+
+  VarType Type() const { return line ? line->Type() : VarType::kUndefined; }
 };
 
 // The last lookup of one exact name at one place of an action (a line's
@@ -264,6 +266,10 @@ class Variables {
   // value's), so the caller must not rely on what it holds afterwards.
   void SetVariableTaking(std::string_view name, std::string& value,
                          VarLookupCache* cache = nullptr);
+  // SetVariable for a name NormalizeName already gave (donor: as for
+  // SetVariableTaking, may be null).
+  void SetNormalized(const std::string& name, std::string_view value, std::string* donor,
+                     VarLookupCache* cache = nullptr);
   // SubstituteVariables into `out` (cleared first; must not be `text`), so
   // that its buffer can be reused.
   void SubstituteInto(std::string_view text, std::string& out, bool numeric = false,
