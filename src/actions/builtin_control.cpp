@@ -105,14 +105,14 @@ bool CompareTexts(int op, const std::string& a, bool la, const std::string& b, b
 
 // If / While with three prepared parameters. Reports -15 for a bad operator.
 bool SimpleCondition(CommandContext& ctx) {
-  int op = ComparisonOperatorCode(ctx.Param(2));
+  int op = ComparisonOperatorCode(ctx.Text(2));
   if (op == 0) {
-    ctx.Error(kErrBadOperator, ctx.Param(2));
+    ctx.Error(kErrBadOperator, ctx.Text(2));
     return false;
   }
   bool la = ctx.Literal(1), lb = ctx.Literal(3);
-  const std::string& a = ctx.Param(1);
-  const std::string& b = ctx.Param(3);
+  const std::string& a = ctx.Text(1);
+  const std::string& b = ctx.Text(3);
   // Upper-casing never changes whether an operand reads as a number, nor its
   // value, so numbers are compared as they stand.
   if (!la && !lb) {
@@ -251,7 +251,12 @@ void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
   Variables& vars = Vars();
   VarLookupCache* cache = ctx.eval.LineLookupCache(0);
-  const std::string name = vars.NormalizeName(ctx.Param(1));
+  // A prepared name without brackets is already the plain name.
+  std::string& written = ctx.Param(1);
+  std::string normalized;
+  const bool plain = written.find_first_of("[]") == std::string::npos;
+  if (!plain) normalized = vars.NormalizeName(written);
+  const std::string& name = plain ? written : normalized;
   VarType t = name.empty() ? VarType::kUndefined : vars.Lookup(name, cache).Type();
   ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
   // The value is not needed afterwards: its text may move into the variable.

@@ -24,6 +24,7 @@ Registry& R() {
 int CommandContext::Count() const { return eval.param_count; }
 
 std::string& CommandContext::Param(int i) { return eval.Param(i - 1); }
+const std::string& CommandContext::Text(int i) { return eval.Text(i - 1); }
 
 bool CommandContext::Literal(int i) const {
   return i >= 1 && i <= kMaxParams && eval.literal[i - 1];

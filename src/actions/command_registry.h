@@ -33,6 +33,9 @@ class CommandContext {
   int Count() const;
   // Parameter i, 1-based (empty beyond the count).
   std::string& Param(int i);
+  // The same for reading only: cheaper, valid until the parameter is
+  // prepared or written.
+  const std::string& Text(int i);
   bool Literal(int i) const;
   // Prepares parameter i (1-based) in place with the given kind.
   void Prepare(int i, uint8_t kind, bool allow_eval = true);

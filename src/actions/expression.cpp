@@ -1,5 +1,6 @@
 #include "actions/expression.h"
 
+#include <charconv>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -423,6 +424,32 @@ bool TryEvaluate(std::string_view text, std::string* result) {
   EvalStatus status = EvaluateWith(text, sep, &v);
   if (status == EvalStatus::kSyntaxError) return false;
   *result = status == EvalStatus::kOk ? FormatResult(v, -1, sep) : "Error";
+  return true;
+}
+
+size_t LeadingDigits(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+  return i;
+}
+
+bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std::string* out) {
+  constexpr size_t kMaxDigits = 18;
+  if (a.empty() || b.empty() || a.size() > kMaxDigits || b.size() > kMaxDigits) return false;
+  if (op != '+' && op != '-' && op != '*') return false;
+  if (op == '*' && (a.size() > 9 || b.size() > 9)) return false;
+  auto value = [](std::string_view d) {
+    long long x = 0;
+    for (char c : d) x = x * 10 + (c - '0');
+    return x;
+  };
+  long long x = value(a), y = value(b);
+  long long r = op == '+' ? x + y : op == '-' ? x - y : x * y;
+  constexpr long long kLimit = 1000000000000000000LL;  // 10^18
+  if (r >= kLimit || r <= -kLimit) return false;
+  char buf[24];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
+  out->assign(buf, static_cast<size_t>(end - buf));
   return true;
 }
 

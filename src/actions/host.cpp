@@ -5,12 +5,12 @@
 
 namespace folio {
 
-namespace {
-ActionHost& DefaultHost() {
+ActionHost& detail::DefaultHost() {
   static ActionHost host;
   return host;
 }
-ActionHost* g_host = nullptr;
+
+namespace {
 
 void SleepUntil(int ms, const std::function<bool()>& stop, int step_ms) {
   using Clock = std::chrono::steady_clock;
@@ -38,11 +38,9 @@ void ActionHost::Wait(int ms, bool suspended, const std::function<bool()>& stop)
 
 void ActionHost::BusyWait(int ms, const std::function<bool()>& stop) { SleepUntil(ms, stop, 1); }
 
-ActionHost& Host() { return g_host ? *g_host : DefaultHost(); }
-
 ActionHost* SetHost(ActionHost* host) {
-  ActionHost* old = g_host;
-  g_host = host;
+  ActionHost* old = detail::current_host;
+  detail::current_host = host;
   return old;
 }
 

@@ -118,7 +118,14 @@ class ActionHost {
 };
 
 // The host the interpreter uses; never null (a do-nothing host by default).
-ActionHost& Host();
+// Inline: the interpreter asks for it on every line.
+namespace detail {
+inline ActionHost* current_host = nullptr;
+ActionHost& DefaultHost();
+}  // namespace detail
+inline ActionHost& Host() {
+  return detail::current_host ? *detail::current_host : detail::DefaultHost();
+}
 // Installs a host (nullptr restores the default). Returns the previous one.
 ActionHost* SetHost(ActionHost* host);
 

@@ -143,30 +143,21 @@ void InstallHooks() {
   };
 }
 
-// The commonest arithmetic in loops, "12+1", "3*4", "10-7": two whole
-// numbers of at most nine digits with +, - or *. The result is exact and
-// its general format is its plain decimal digits, so it is computed here
-// directly; anything else goes to the evaluator.
-// `out` may hold the text itself: it is written after the text is read.
-bool FastWholeArithmetic(std::string_view s, std::string* out) {
-  auto digits = [&](size_t& i, long long* v) {
-    size_t start = i;
-    long long x = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9' && i - start < 10) x = x * 10 + (s[i++] - '0');
-    *v = x;
-    return i > start && i - start <= 9;
-  };
-  size_t i = 0;
-  long long a, b;
-  if (!digits(i, &a) || i >= s.size()) return false;
-  char op = s[i++];
-  if (op != '+' && op != '-' && op != '*') return false;
-  if (!digits(i, &b) || i != s.size()) return false;
-  long long r = op == '+' ? a + b : op == '-' ? a - b : a * b;
-  char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
-  out->assign(buf, static_cast<size_t>(end - buf));
-  return true;
+// The commonest numeric texts in loops: whole numbers ("12", left as they
+// are) and whole-number arithmetic ("12+1"), computed here when exact; the
+// rest goes to the evaluator.
+enum class QuickNumber { kPlainDigits, kComputed, kOther };
+
+QuickNumber QuickWholeNumber(std::string& param) {
+  const std::string_view s = param;
+  const size_t da = LeadingDigits(s);
+  if (da == 0) return QuickNumber::kOther;
+  if (da == s.size()) return QuickNumber::kPlainDigits;
+  const std::string_view b = s.substr(da + 1);
+  if (LeadingDigits(b) != b.size()) return QuickNumber::kOther;
+  // Written after both operands are read (they view the parameter).
+  return WholeNumberArithmetic(s.substr(0, da), s[da], b, &param) ? QuickNumber::kComputed
+                                                                   : QuickNumber::kOther;
 }
 
 }  // namespace
@@ -287,9 +278,10 @@ void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool s
     lit = true;
   }
   if (kind == kKindNumber || kind == kKindMixed) {
-    // Whole-number arithmetic is never a plain number and always an
-    // expression, so it is tried first.
-    if (allow_eval && !lit && param.size() > 1 && !FastWholeArithmetic(param, &param) &&
+    // Digits alone are a plain number; whole-number arithmetic is never one
+    // and always an expression.
+    if (allow_eval && !lit && param.size() > 1 &&
+        QuickWholeNumber(param) == QuickNumber::kOther &&
         !IsPlainNumber(param, DecimalSeparator()) && MayBeExpression(param)) {
       std::string result;
       if (TryEvaluate(param, &result)) param = std::move(result);
@@ -463,6 +455,7 @@ std::string& TActionEval::Param(int i) {
     outside_.clear();
     return outside_;
   }
+  filled_ |= static_cast<uint16_t>(1u << i);  // the caller may write it
   if (pending_ & (1u << i)) {
     pending_ &= ~(1u << i);
     params[i] = current_info_->split.params[i];
@@ -470,8 +463,14 @@ std::string& TActionEval::Param(int i) {
   return params[i];
 }
 
+const std::string& TActionEval::Text(int i) {
+  if (i >= 0 && i < kMaxParams && (pending_ & (1u << i))) return current_info_->split.params[i];
+  return Param(i);
+}
+
 void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
   if (i < 0 || i >= kMaxParams) return;
+  filled_ |= static_cast<uint16_t>(1u << i);
   bool lit = false;
   const bool file_kind = IsFileKind(kind);
   if (pending_ & (1u << i)) {
@@ -481,19 +480,25 @@ void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
     const std::string& raw = li.split.params[i];
     if (!file_kind) {
       if (SubstitutionTemplate* tpl = li.Template(i)) {
+        literal[i] = false;
+        if ((kind == kKindNumber || kind == kKindMixed) && allow_eval &&
+            tpl->WholeArithmetic(Vars(), params[i]))
+          return;
         tpl->Substitute(Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
         FinishPreparation(params[i], kind, allow_eval, true, &lit);
         literal[i] = lit;
         return;
       }
     }
-    params[i] = raw;
     const char separator = DecimalSeparator();
     const LineInfo::Unchanged& u = li.unchanged[i];
     if (u.kind == kind && u.allow_eval == allow_eval && u.separator == separator) {
+      // Prepared, it is what is written: it stays with the line until read.
+      pending_ |= static_cast<uint16_t>(1u << i);
       literal[i] = false;
       return;
     }
+    params[i] = raw;
     PrepareParameter(this, params[i], kind, allow_eval, &lit, nullptr);
     literal[i] = lit;
     // Embedded-name lookups may change between runs; other kinds depend only
@@ -526,6 +531,14 @@ bool TActionEval::RestIsInert() const {
 }
 
 LineInfo& TActionEval::Info(int n) {
+  LineInfo* known = info_[n - 1].get();
+  if (known && known->scanned &&
+      (known->kind != LineInfo::kCommand || known->store_version == ActionStoreVersion()))
+    return *known;
+  return ScanLine(n);
+}
+
+LineInfo& TActionEval::ScanLine(int n) {
   auto& p = info_[n - 1];
   if (!p) p = std::make_unique<LineInfo>();
   LineInfo& li = *p;
@@ -723,10 +736,13 @@ void TActionEval::ExecuteCommand(LineInfo& li, DebuggerHooks* dbg) {
   }
   param_count = count;
   // Parameters are taken from the line when first read or prepared.
-  for (int i = count; i < kMaxParams; ++i) params[i].clear();
+  const uint16_t mine = static_cast<uint16_t>((1u << count) - 1);
+  for (unsigned stale = filled_ & ~mine; stale != 0; stale &= stale - 1)
+    params[__builtin_ctz(stale)].clear();
+  filled_ = mine;
   literal.fill(false);
   current_info_ = &li;
-  pending_ = static_cast<uint16_t>((1u << count) - 1);
+  pending_ = mine;
   Dispatch(li);
   pending_ = 0;
   current_info_ = nullptr;

@@ -157,6 +157,8 @@ class TActionEval {
   const std::string& RawParam(int i) const;
   // Parameter i (0-based) as it stands (as written until prepared).
   std::string& Param(int i);
+  // The same for reading only (no copy is made of a parameter as written).
+  const std::string& Text(int i);
   // Prepares one parameter (see PrepareParameter) in place.
   void Prepare(int i, uint8_t kind, bool allow_eval);
   // A lookup cache of the current line for a command's own use (slot 0 or
@@ -178,6 +180,7 @@ class TActionEval {
   void Dispatch(LineInfo& li);
   bool ParseLine(LineInfo& li);
   LineInfo& Info(int n);
+  LineInfo& ScanLine(int n);
   void HandleReserved(LineInfo& li);
 
   std::string text_;
@@ -185,6 +188,7 @@ class TActionEval {
   std::vector<std::unique_ptr<LineInfo>> info_;
   LineInfo* current_info_ = nullptr;  // the command line being executed
   uint16_t pending_ = 0;  // parameters not yet taken from current_info_
+  uint16_t filled_ = 0;   // parameters that may hold text
   std::string outside_;   // what Param gives for an index out of range
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "actions/expression.h"
+
 namespace folio {
 
 // A piece is literal text, or a reference whose name is literal text when it
@@ -73,7 +75,72 @@ SubstitutionTemplate SubstitutionTemplate::Compile(std::string_view text) {
   // its inner references were read; left to it.
   if (!open.empty()) return t;
   t.usable_ = true;
+  t.FindArithmetic();
   return t;
+}
+
+void SubstitutionTemplate::FindArithmetic() {
+  // Read the pieces as: operand, one of + - *, operand; an operand is a
+  // reference of constant name or literal digits.
+  Operand ops[2];
+  int n = 0;  // operands read
+  char op = 0;
+  auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
+  for (size_t k = 0; k < pieces_.size(); ++k) {
+    const Piece& p = pieces_[k];
+    if (p.is_ref) {
+      if (!p.parts.empty()) return;
+      if (n != (op ? 1 : 0) || !ops[n].digits.empty() || ops[n].piece >= 0) return;
+      ops[n].piece = static_cast<int>(k);
+      continue;
+    }
+    for (char c : p.text) {
+      int slot = op ? 1 : 0;
+      if (is_digit(c)) {
+        if (ops[slot].piece >= 0) return;  // digits right after a reference
+        ops[slot].digits += c;
+      } else if ((c == '+' || c == '-' || c == '*') && !op &&
+                 (ops[0].piece >= 0 || !ops[0].digits.empty())) {
+        op = c;
+        n = 1;
+      } else {
+        return;
+      }
+    }
+  }
+  const bool right_present = ops[1].piece >= 0 || !ops[1].digits.empty();
+  if (!op || !right_present) return;
+  if (ops[0].piece < 0 && ops[1].piece < 0) return;
+  left_ = std::move(ops[0]);
+  right_ = std::move(ops[1]);
+  op_ = op;
+  arithmetic_ = true;
+}
+
+bool SubstitutionTemplate::ReadOperand(Variables& vars, const Operand& o, std::string_view* out) {
+  if (o.piece < 0) {
+    *out = o.digits;
+    return true;
+  }
+  Piece& p = pieces_[o.piece];
+  VarSlot slot;
+  const VarLookupCache& c = p.cache;
+  if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars)
+    slot = c.slot;
+  else
+    slot = vars.Lookup(p.text, &p.cache);
+  if (!slot.line) return false;  // system variables and the like: the general way
+  const std::string& v = slot.line->value;
+  if (v.empty() || LeadingDigits(v) != v.size()) return false;
+  *out = v;
+  return true;
+}
+
+bool SubstitutionTemplate::WholeArithmetic(Variables& vars, std::string& out) {
+  if (!arithmetic_) return false;
+  std::string_view a, b;
+  if (!ReadOperand(vars, left_, &a) || !ReadOperand(vars, right_, &b)) return false;
+  return WholeNumberArithmetic(a, op_, b, &out);
 }
 
 void SubstitutionTemplate::AppendName(Variables& vars, Piece& ref, std::optional<double>& when,

@@ -30,14 +30,31 @@ class SubstitutionTemplate {
   // cleared first.
   void Substitute(Variables& vars, std::string& out, bool numeric, bool name_mode);
 
+  // For texts such as "[i]+1" or "[a]*[b]": when every reference is a
+  // variable holding 1 to 18 decimal digits, writes into `out` what
+  // substitution followed by evaluation gives (see WholeNumberArithmetic)
+  // and returns true. False, with `out` untouched, in every other case.
+  bool WholeArithmetic(Variables& vars, std::string& out);
+
  private:
   struct Piece;
   // Appends the name a reference designates (its literal text and the values
   // of the references inside it).
   void AppendName(Variables& vars, Piece& ref, std::optional<double>& when, std::string& out);
 
+  // Operand of whole arithmetic: a reference (index into pieces_) or digits.
+  struct Operand {
+    int piece = -1;
+    std::string digits;
+  };
+  bool ReadOperand(Variables& vars, const Operand& o, std::string_view* out);
+  void FindArithmetic();
+
   bool usable_ = false;
   std::vector<Piece> pieces_;
+  bool arithmetic_ = false;  // the text is operand, operator, operand
+  Operand left_, right_;
+  char op_ = 0;
 };
 
 }  // namespace folio

@@ -94,7 +94,9 @@ std::vector<std::string> TVarStringList::Names() const {
 
 namespace {
 
-bool IsLastErrorName(std::string_view name) { return SameText(name, "LastError"); }
+bool IsLastErrorName(std::string_view name) {
+  return name.size() == 9 && SameText(name, "LastError");
+}
 
 // Position of the first "[" or "]" from `from`; npos when none.
 size_t FindBracket(std::string_view s, size_t from = 0) {
@@ -297,8 +299,8 @@ std::string Variables::GetVariable(std::string_view name, VarLookupCache* cache)
   return SubstituteVariables(BracketName(name));
 }
 
-void Variables::Notify(std::string_view name, const std::string& value, VarNotifyScope scope) {
-  if (!hooks_.changed) return;
+void Variables::SendChange(std::string_view name, const std::string& value,
+                           VarNotifyScope scope) {
   std::string n;
   n.reserve(name.size() + 2);
   n += '[';
@@ -307,10 +309,9 @@ void Variables::Notify(std::string_view name, const std::string& value, VarNotif
   hooks_.changed(n, value, scope);
 }
 
-void Variables::ReportToDebugger(std::string_view name, const std::string& value, bool local,
-                                 VarType type) {
-  if (debugger_active_ && hooks_.debugger_variable)
-    hooks_.debugger_variable(std::string(name), value, local, TypeLetter(type));
+void Variables::SendToDebugger(std::string_view name, const std::string& value, bool local,
+                               VarType type) {
+  hooks_.debugger_variable(std::string(name), value, local, TypeLetter(type));
 }
 
 void Variables::WriteExisting(const Found& f, std::string_view value, std::string* donor) {

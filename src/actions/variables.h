@@ -307,10 +307,18 @@ class Variables {
   std::string BracketName(std::string_view name) const;
   void WriteExisting(const Found& f, std::string_view value, std::string* donor = nullptr);
   void WriteSystemVariable(SysVar id, std::string_view value);
+  // Both are called on every write: the checks are inline.
   void Notify(std::string_view name, const std::string& value,
-              VarNotifyScope scope = VarNotifyScope::kEverywhere);
+              VarNotifyScope scope = VarNotifyScope::kEverywhere) {
+    if (hooks_.changed) SendChange(name, value, scope);
+  }
   void ReportToDebugger(std::string_view name, const std::string& value, bool local,
-                        VarType type);
+                        VarType type) {
+    if (debugger_active_ && hooks_.debugger_variable) SendToDebugger(name, value, local, type);
+  }
+  void SendChange(std::string_view name, const std::string& value, VarNotifyScope scope);
+  void SendToDebugger(std::string_view name, const std::string& value, bool local,
+                      VarType type);
 
   VariableHooks hooks_;
   SystemVariableHost* host_;
