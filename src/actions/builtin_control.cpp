@@ -1,6 +1,7 @@
 // Handlers of the control-flow commands (blocks, jumps, subroutines, Delay,
 // Suspend, ShowErrors, DebugBreakPoint), the variable commands and Math.
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 #include "actions/command_registry.h"
@@ -148,9 +149,17 @@ void StartWhile(CommandContext& ctx, bool value) {
   if (!value) ctx.eval.skip_state = kSkipToEndWhile;
 }
 
+// The plain name a prepared Variable parameter designates: the text itself
+// when it has no brackets (the usual case), else its normalized form.
+const std::string& PlainName(Variables& vars, const std::string& prepared, std::string& storage) {
+  if (prepared.find_first_of("[]") == std::string::npos) return prepared;
+  storage = vars.NormalizeName(prepared);
+  return storage;
+}
+
 void DoLoop(CommandContext& ctx) {
   TActionEval& e = ctx.eval;
-  const std::string& var = ctx.Param(3);
+  const std::string& var = ctx.Text(3);
   if (var.empty()) {
     e.loop_continue = false;
     ctx.Error(kErrLoopVariable);
@@ -158,18 +167,27 @@ void DoLoop(CommandContext& ctx) {
   }
   Variables& vars = Vars();
   VarLookupCache* cache = e.LineLookupCache(0);
+  std::string storage;
+  const std::string& name = PlainName(vars, var, storage);
   auto set = [&](int32_t v) {
-    std::string text = std::to_string(v);
-    vars.SetVariableTaking(var, text, cache);
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    std::string text(buf, end);
+    vars.SetNormalized(name, text, &text, cache);
   };
   if (!e.loop_continue) {
-    set(StrToIntDef(ctx.Param(1), 0));
+    set(StrToIntDef(ctx.Text(1), 0));
     return;
   }
   e.loop_continue = false;
-  int32_t from = StrToIntDef(ctx.Param(1), 0);
-  int32_t to = StrToIntDef(ctx.Param(2), 0);
-  int32_t value = StrToIntDef(vars.GetVariable(var, cache), 0);
+  int32_t from = StrToIntDef(ctx.Text(1), 0);
+  int32_t to = StrToIntDef(ctx.Text(2), 0);
+  int32_t value;
+  VarSlot slot = name.empty() ? VarSlot{} : vars.Lookup(name, cache);
+  if (slot.line && &name == &var)
+    value = StrToIntDef(slot.line->value, 0);
+  else
+    value = StrToIntDef(vars.GetVariable(var, cache), 0);
   if (to > from && to > value)
     set(value + 1);
   else if (to <= from && to < value)
@@ -251,12 +269,8 @@ void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
   Variables& vars = Vars();
   VarLookupCache* cache = ctx.eval.LineLookupCache(0);
-  // A prepared name without brackets is already the plain name.
-  std::string& written = ctx.Param(1);
-  std::string normalized;
-  const bool plain = written.find_first_of("[]") == std::string::npos;
-  if (!plain) normalized = vars.NormalizeName(written);
-  const std::string& name = plain ? written : normalized;
+  std::string storage;
+  const std::string& name = PlainName(vars, ctx.Text(1), storage);
   VarType t = name.empty() ? VarType::kUndefined : vars.Lookup(name, cache).Type();
   ctx.Prepare(2, kKindMixed, EvaluatesFor(t));
   // The value is not needed afterwards: its text may move into the variable.

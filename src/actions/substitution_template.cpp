@@ -81,16 +81,15 @@ SubstitutionTemplate SubstitutionTemplate::Compile(std::string_view text) {
 
 void SubstitutionTemplate::FindArithmetic() {
   // Read the pieces as: operand, one of + - *, operand; an operand is a
-  // reference of constant name or literal digits.
+  // reference or literal digits.
   Operand ops[2];
-  int n = 0;  // operands read
+  int n = 0;  // the operand being read: 0 before the operator, 1 after
   char op = 0;
   auto is_digit = [](char c) { return c >= '0' && c <= '9'; };
   for (size_t k = 0; k < pieces_.size(); ++k) {
     const Piece& p = pieces_[k];
     if (p.is_ref) {
-      if (!p.parts.empty()) return;
-      if (n != (op ? 1 : 0) || !ops[n].digits.empty() || ops[n].piece >= 0) return;
+      if (!ops[n].digits.empty() || ops[n].piece >= 0) return;
       ops[n].piece = static_cast<int>(k);
       continue;
     }
@@ -125,10 +124,16 @@ bool SubstitutionTemplate::ReadOperand(Variables& vars, const Operand& o, std::s
   Piece& p = pieces_[o.piece];
   VarSlot slot;
   const VarLookupCache& c = p.cache;
-  if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars)
+  if (!p.parts.empty()) {
+    std::optional<double> when;
+    std::string name;
+    AppendName(vars, p, when, name);
+    slot = vars.Lookup(name, &p.cache);
+  } else if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars) {
     slot = c.slot;
-  else
+  } else {
     slot = vars.Lookup(p.text, &p.cache);
+  }
   if (!slot.line) return false;  // system variables and the like: the general way
   const std::string& v = slot.line->value;
   if (v.empty() || LeadingDigits(v) != v.size()) return false;

@@ -390,6 +390,14 @@ bool TryStrToInt(std::string_view text, int32_t* out) { return ParseWhole(text, 
 bool TryStrToInt64(std::string_view text, int64_t* out) { return ParseWhole(text, out); }
 
 int32_t StrToIntDef(std::string_view text, int32_t fallback) {
+  // Loop bounds and counters: up to nine digits and nothing else.
+  if (!text.empty() && text.size() <= 9) {
+    int32_t quick = 0;
+    size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+      quick = quick * 10 + (text[i] - '0');
+    if (i == text.size()) return quick;
+  }
   int32_t v;
   return TryStrToInt(text, &v) ? v : fallback;
 }
