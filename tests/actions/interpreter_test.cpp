@@ -233,6 +233,51 @@ TEST_F(InterpreterTest, IfAgreesWithTheGeneralNumberComparison) {
   SetLocale(saved);
 }
 
+// Lines remember how they read their parameters and where their variables
+// live; what they read must still follow deletions, new locals and runs.
+TEST_F(InterpreterTest, RememberedReadingsFollowChanges) {
+  Run("SetVar \"[n]\" \"0\"\nSetVar \"[r]\" \"r\"\n"
+      "While \"[n]\" \"<\" \"3\"\n"
+      "SetVar \"[v]\" \"[n]\"\nSetVar \"[t]\" \"[v]+10\"\nSetVar \"[r]\" \"[r][t],\"\n"
+      "SetVar \"[v]\" \"\"\nSetVar \"[n]\" \"[n]+1\"\nENDWHILE");
+  EXPECT_EQ(V("r"), "r10,11,12,");
+  EXPECT_EQ(V("v"), "");
+
+  ClearAllVariables();
+  Run("SetVar \"[v]\" \"1\"\nSetVar \"[k]\" \"0\"\nSetVar \"[r]\" \"r\"\n"
+      "While \"[k]\" \"<\" \"2\"\n"
+      "SetVar \"[t]\" \"[v]+1\"\nSetVar \"[r]\" \"[r][t],\"\n"
+      "DefineVar \"[v]\" \"Undefined\" \"\" \"Local\" \"5\"\n"
+      "SetVar \"[k]\" \"[k]+1\"\nENDWHILE");
+  EXPECT_EQ(V("r"), "r2,6,");
+  EXPECT_EQ(V("v"), "1");  // the local went with the run
+
+  ClearAllVariables();
+  SetSubroutineText(":sub\nDefineVar \"[v]\" \"Undefined\" \"\" \"Local\" \"100\"\n"
+                    "SetVar \"[s]\" \"[v]+1\"\nReturn");
+  Run("SetVar \"[v]\" \"1\"\nSetVar \"[r]\" \"r\"\n"
+      "Loop \"1\" \"2\" \"[k]\"\nGoSub \"sub\"\nSetVar \"[t]\" \"[v]+1\"\n"
+      "SetVar \"[r]\" \"[r]s[s]t[t],\"\nENDLOOP");
+  EXPECT_EQ(V("r"), "rs101t2,s101t2,");
+
+  // Arithmetic at the edges of the exact whole-number path agrees with the
+  // evaluator.
+  const char* values[] = {"0", "7", "999999999", "1000000000", "999999999999999999",
+                          "1000000000000000000", "-3", "", "x", "0012"};
+  for (const char* a : values) {
+    for (const char* op : {"+", "-", "*"}) {
+      ClearAllVariables();
+      SetVariable("a", a);
+      SetVariable("b", "999999999");
+      std::string text = std::string("[a]") + op + "[b]";
+      Run("SetVar \"[r]\" \"" + text + "\"\nSetVar \"[r]\" \"" + text + "\"");
+      std::string expect = text;
+      PrepareParameter(nullptr, expect, kKindMixed, true, nullptr);
+      EXPECT_EQ(V("r"), expect) << text << " with a=" << a;
+    }
+  }
+}
+
 TEST_F(InterpreterTest, ErrorsOfTheInterpreter) {
   struct {
     const char* script;
