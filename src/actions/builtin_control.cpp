@@ -148,6 +148,8 @@ void StartIf(CommandContext& ctx, bool value) {
 void StartWhile(CommandContext& ctx, bool value) {
   if (!value) ctx.eval.skip_state = kSkipToEndWhile;
 }
+void DoIf(CommandContext& c) { StartIf(c, SimpleCondition(c)); }
+void DoWhile(CommandContext& c) { StartWhile(c, SimpleCondition(c)); }
 
 // The plain name a prepared Variable parameter designates: the text itself
 // when it has no brackets (the usual case), else its normalized form.
@@ -306,10 +308,9 @@ void DoMath(CommandContext& ctx) {
 }  // namespace
 
 void RegisterControlCommands() {
-  RegisterCommandHandler(cmd::kIf, [](CommandContext& c) { StartIf(c, SimpleCondition(c)); });
+  RegisterCommandHandler(cmd::kIf, DoIf);
   RegisterCommandHandler(cmd::kIfEx, [](CommandContext& c) { StartIf(c, ExCondition(c)); });
-  RegisterCommandHandler(cmd::kWhile,
-                         [](CommandContext& c) { StartWhile(c, SimpleCondition(c)); });
+  RegisterCommandHandler(cmd::kWhile, DoWhile);
   RegisterCommandHandler(cmd::kWhileEx, [](CommandContext& c) { StartWhile(c, ExCondition(c)); });
   RegisterCommandHandler(cmd::kExitWhile, [](CommandContext& c) {
     if (BlockOpener(c.eval, false) > 0)

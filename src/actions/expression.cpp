@@ -438,12 +438,18 @@ bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std:
   if (a.empty() || b.empty() || a.size() > kMaxDigits || b.size() > kMaxDigits) return false;
   if (op != '+' && op != '-' && op != '*') return false;
   if (op == '*' && (a.size() > 9 || b.size() > 9)) return false;
-  auto value = [](std::string_view d) {
-    long long x = 0;
-    for (char c : d) x = x * 10 + (c - '0');
-    return x;
+  // Reads the digits, refusing anything else.
+  auto value = [](std::string_view d, long long* x) {
+    long long v = 0;
+    for (char c : d) {
+      if (c < '0' || c > '9') return false;
+      v = v * 10 + (c - '0');
+    }
+    *x = v;
+    return true;
   };
-  long long x = value(a), y = value(b);
+  long long x, y;
+  if (!value(a, &x) || !value(b, &y)) return false;
   long long r = op == '+' ? x + y : op == '-' ? x - y : x * y;
   constexpr long long kLimit = 1000000000000000000LL;  // 10^18
   if (r >= kLimit || r <= -kLimit) return false;

@@ -39,10 +39,10 @@ EvalStatus EvaluateValue(std::string_view expression, long double* value);
 bool TryEvaluate(std::string_view text, std::string* result);
 
 // The commonest arithmetic of loops, "12+1", "3*4", "10-7", exactly as
-// TryEvaluate writes it: `a` and `b` are 1 to 18 decimal digits, op is +, -
-// or *. False (nothing written) when the result might not be exact or have
-// more than 18 digits (a product of operands over nine digits, a result of
-// 10^18 or more), so that the caller goes to the evaluator.
+// TryEvaluate writes it, for `a` and `b` of 1 to 18 decimal digits and op
+// +, - or *. False (nothing written) for other operands, and when the result
+// might not be exact or have more than 18 digits (a product of operands over
+// nine digits, a result of 10^18 or more): the caller then evaluates.
 bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std::string* out);
 // Number of leading decimal digits of s.
 size_t LeadingDigits(std::string_view s);

@@ -41,6 +41,8 @@ struct LineInfo {
   // Its handler, remembered while the handler registry is unchanged.
   uint64_t handler_version = 0;
   const CommandHandler* handler = nullptr;
+  // The plain function inside it, when it holds one (one call instead of two).
+  void (*direct)(CommandContext&) = nullptr;
   bool split_done = false;
   bool split_ok = false;
   SplitParams split;
@@ -154,7 +156,6 @@ QuickNumber QuickWholeNumber(std::string& param) {
   if (da == 0) return QuickNumber::kOther;
   if (da == s.size()) return QuickNumber::kPlainDigits;
   const std::string_view b = s.substr(da + 1);
-  if (LeadingDigits(b) != b.size()) return QuickNumber::kOther;
   // Written after both operands are read (they view the parameter).
   return WholeNumberArithmetic(s.substr(0, da), s[da], b, &param) ? QuickNumber::kComputed
                                                                    : QuickNumber::kOther;
@@ -774,8 +775,12 @@ void TActionEval::Dispatch(LineInfo& li) {
     if (li.handler_version != CommandHandlerVersion()) {
       li.handler = FindCommandHandler(a->id);
       li.handler_version = CommandHandlerVersion();
+      auto* fn = li.handler ? li.handler->target<void (*)(CommandContext&)>() : nullptr;
+      li.direct = fn ? *fn : nullptr;
     }
-    if (const CommandHandler* h = li.handler)
+    if (li.direct)
+      li.direct(ctx);
+    else if (const CommandHandler* h = li.handler)
       (*h)(ctx);
     else
       host.UnhandledCommand(ctx);

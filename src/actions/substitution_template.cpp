@@ -135,9 +135,7 @@ bool SubstitutionTemplate::ReadOperand(Variables& vars, const Operand& o, std::s
     slot = vars.Lookup(p.text, &p.cache);
   }
   if (!slot.line) return false;  // system variables and the like: the general way
-  const std::string& v = slot.line->value;
-  if (v.empty() || LeadingDigits(v) != v.size()) return false;
-  *out = v;
+  *out = slot.line->value;        // digits only: WholeNumberArithmetic checks
   return true;
 }
 

@@ -331,8 +331,14 @@ class Variables {
   std::string self_;
 };
 
-// The process-wide variable module.
-Variables& Vars();
+// The process-wide variable module (created on first use, never destroyed).
+namespace detail {
+Variables* CreateVariables();
+}
+inline Variables& Vars() {
+  static Variables* const v = detail::CreateVariables();
+  return *v;
+}
 
 // Shorthands on Vars().
 std::string SubstituteVariables(std::string_view text, bool numeric = false,
