@@ -67,8 +67,9 @@ bool ReadShortWhole(std::string_view s, int64_t* out) {
   if (digits == 0 || digits > 15) return false;
   int64_t v = 0;
   for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    v = v * 10 + (s[i] - '0');
+    const unsigned d = static_cast<unsigned char>(s[i]) - unsigned{'0'};
+    if (d > 9) return false;
+    v = v * 10 + d;
   }
   *out = s[0] == '-' ? -v : v;
   return true;

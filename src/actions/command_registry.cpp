@@ -21,19 +21,6 @@ Registry& R() {
 
 }  // namespace
 
-int CommandContext::Count() const { return eval.param_count; }
-
-std::string& CommandContext::Param(int i) { return eval.Param(i - 1); }
-const std::string& CommandContext::Text(int i) { return eval.Text(i - 1); }
-
-bool CommandContext::Literal(int i) const {
-  return i >= 1 && i <= kMaxParams && eval.literal[i - 1];
-}
-
-void CommandContext::Prepare(int i, uint8_t kind, bool allow_eval) {
-  eval.Prepare(i - 1, kind, allow_eval);
-}
-
 void CommandContext::Error(int code, std::string_view text, int number) {
   ReportError(&eval, code, text, number);
 }

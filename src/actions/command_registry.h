@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "actions/command_table.h"
+#include "actions/interpreter.h"
 
 namespace folio {
 
@@ -30,15 +31,15 @@ class CommandContext {
   ActionRec* action;
 
   int Id() const { return action ? action->id : 0; }
-  int Count() const;
+  int Count() const { return eval.param_count; }
   // Parameter i, 1-based (empty beyond the count).
-  std::string& Param(int i);
+  std::string& Param(int i) { return eval.Param(i - 1); }
   // The same for reading only: cheaper, valid until the parameter is
   // prepared or written.
-  const std::string& Text(int i);
-  bool Literal(int i) const;
+  const std::string& Text(int i) { return eval.Text(i - 1); }
+  bool Literal(int i) const { return i >= 1 && i <= kMaxParams && eval.literal[i - 1]; }
   // Prepares parameter i (1-based) in place with the given kind.
-  void Prepare(int i, uint8_t kind, bool allow_eval = true);
+  void Prepare(int i, uint8_t kind, bool allow_eval = true) { eval.Prepare(i - 1, kind, allow_eval); }
   // Reports an interpreter error (negative code; ends the run).
   void Error(int code, std::string_view text = {}, int number = 0);
   // For page-changing commands that name a page other than the current one:

@@ -442,8 +442,9 @@ bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std:
   auto value = [](std::string_view d, long long* x) {
     long long v = 0;
     for (char c : d) {
-      if (c < '0' || c > '9') return false;
-      v = v * 10 + (c - '0');
+      const unsigned digit = static_cast<unsigned char>(c) - unsigned{'0'};
+      if (digit > 9) return false;
+      v = v * 10 + digit;
     }
     *x = v;
     return true;

@@ -451,24 +451,6 @@ const std::string& TActionEval::RawParam(int i) const {
   return info_[n - 1]->split.params[i];
 }
 
-std::string& TActionEval::Param(int i) {
-  if (i < 0 || i >= kMaxParams) {
-    outside_.clear();
-    return outside_;
-  }
-  filled_ |= static_cast<uint16_t>(1u << i);  // the caller may write it
-  if (pending_ & (1u << i)) {
-    pending_ &= ~(1u << i);
-    params[i] = current_info_->split.params[i];
-  }
-  return params[i];
-}
-
-const std::string& TActionEval::Text(int i) {
-  if (i >= 0 && i < kMaxParams && (pending_ & (1u << i))) return current_info_->split.params[i];
-  return Param(i);
-}
-
 void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
   if (i < 0 || i >= kMaxParams) return;
   filled_ |= static_cast<uint16_t>(1u << i);
@@ -743,6 +725,7 @@ void TActionEval::ExecuteCommand(LineInfo& li, DebuggerHooks* dbg) {
   filled_ = mine;
   literal.fill(false);
   current_info_ = &li;
+  raw_params_ = li.split.params.data();
   pending_ = mine;
   Dispatch(li);
   pending_ = 0;

@@ -156,9 +156,22 @@ class TActionEval {
   // Raw parameter i (0-based) of the current line as written between quotes.
   const std::string& RawParam(int i) const;
   // Parameter i (0-based) as it stands (as written until prepared).
-  std::string& Param(int i);
+  std::string& Param(int i) {
+    if (static_cast<unsigned>(i) >= static_cast<unsigned>(kMaxParams)) return Outside();
+    const auto bit = static_cast<uint16_t>(1u << i);
+    filled_ |= bit;  // the caller may write it
+    if (pending_ & bit) {
+      pending_ &= static_cast<uint16_t>(~bit);
+      params[i] = raw_params_[i];
+    }
+    return params[i];
+  }
   // The same for reading only (no copy is made of a parameter as written).
-  const std::string& Text(int i);
+  const std::string& Text(int i) {
+    if (static_cast<unsigned>(i) < static_cast<unsigned>(kMaxParams) && (pending_ & (1u << i)))
+      return raw_params_[i];
+    return Param(i);
+  }
   // Prepares one parameter (see PrepareParameter) in place.
   void Prepare(int i, uint8_t kind, bool allow_eval);
   // A lookup cache of the current line for a command's own use (slot 0 or
@@ -188,8 +201,13 @@ class TActionEval {
   std::vector<std::unique_ptr<LineInfo>> info_;
   LineInfo* current_info_ = nullptr;  // the command line being executed
   uint16_t pending_ = 0;  // parameters not yet taken from current_info_
+  const std::string* raw_params_ = nullptr;  // current_info_'s parameters as written
   uint16_t filled_ = 0;   // parameters that may hold text
   std::string outside_;   // what Param gives for an index out of range
+  std::string& Outside() {
+    outside_.clear();
+    return outside_;
+  }
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 
   friend bool RunSubroutine(const std::string& label, uint8_t flags);
