@@ -55,7 +55,10 @@ const TVarStringList::Line* TVarStringList::Find(std::string_view name) const {
 }
 
 TVarStringList::Line& TVarStringList::Add(std::string_view name, std::string value) {
-  BumpEpoch();
+  if (searched_last_)
+    ++miss_epoch_;
+  else
+    BumpEpoch();
   lines_.push_back(Line{std::string(name), std::move(value), nullptr});
   auto it = std::prev(lines_.end());
   auto [pos, inserted] = index_.emplace(std::string_view(it->name), it);
@@ -120,7 +123,7 @@ void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
 
 }  // namespace
 
-Variables::Variables() : host_(&NullSystemVariableHost()) {}
+Variables::Variables() : host_(&NullSystemVariableHost()) { globals_.SetSearchedLast(); }
 Variables::~Variables() = default;
 
 void Variables::SetHost(SystemVariableHost* host) {
@@ -139,6 +142,7 @@ VarSlot Variables::Lookup(std::string_view name, VarLookupCache* cache) {
   // The epoch also changes whenever another run becomes the current one, so
   // an unchanged epoch means the same local store.
   if (cache && cache->epoch == TVarStringList::Epoch() && cache->owner == this &&
+      (cache->slot.line || cache->miss_epoch == TVarStringList::MissEpoch()) &&
       cache->name == name)
     return cache->slot;
   TVarStringList* loc = Locals();
@@ -151,6 +155,7 @@ VarSlot Variables::Lookup(std::string_view name, VarLookupCache* cache) {
   }
   if (cache) {
     cache->epoch = TVarStringList::Epoch();
+    cache->miss_epoch = TVarStringList::MissEpoch();
     cache->owner = this;
     cache->name.assign(name);
     cache->slot = slot;

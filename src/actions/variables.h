@@ -70,11 +70,20 @@ class TVarStringList {
   TVarStringList(const TVarStringList&) = delete;
   TVarStringList& operator=(const TVarStringList&) = delete;
 
-  // Changes whenever any store gains or loses a variable, a store is created
-  // or destroyed, or another run becomes the current one (whose local store
-  // is searched first): remembered lookups (VarLookupCache) check it.
+  // Remembered lookups (VarLookupCache) check these. Epoch changes whenever
+  // a variable may have gone (removal, clearing, a store destroyed), a store
+  // is created, another run becomes the current one (its local store is
+  // searched first), or a store searched before another gains a variable
+  // (it may hide one). MissEpoch also changes whenever any store gains a
+  // variable: a name that was not found may now be.
   static uint64_t Epoch() { return epoch_; }
-  static void BumpEpoch() { ++epoch_; }
+  static uint64_t MissEpoch() { return miss_epoch_; }
+  static void BumpEpoch() {
+    ++epoch_;
+    ++miss_epoch_;
+  }
+  // The store searched last (the globals): what it gains hides nothing.
+  void SetSearchedLast() { searched_last_ = true; }
 
   size_t Count() const { return lines_.size(); }
   bool Empty() const { return lines_.empty(); }
@@ -105,6 +114,8 @@ class TVarStringList {
     bool operator()(std::string_view a, std::string_view b) const;
   };
   static inline uint64_t epoch_ = 1;
+  static inline uint64_t miss_epoch_ = 1;
+  bool searched_last_ = false;
   std::list<Line> lines_;
   // Keys view the names inside lines_ (list nodes never move).
   std::unordered_map<std::string_view, std::list<Line>::iterator, KeyHash, KeyEq> index_;
@@ -126,6 +137,7 @@ struct VarSlot {
 class Variables;
 struct VarLookupCache {
   uint64_t epoch = 0;  // 0: nothing remembered
+  uint64_t miss_epoch = 0;
   const Variables* owner = nullptr;
   std::string name;
   VarSlot slot;
