@@ -61,6 +61,10 @@ struct LineInfo {
     char separator = 0;
   };
   std::array<Unchanged, kMaxParams> unchanged;
+  // Parameters the command's own preparation (by its kinds, with
+  // evaluation) leaves as written, for the decimal separator noted.
+  uint16_t unchanged_for_command = 0;
+  char unchanged_separator = 0;
   // Lookups the line's command keeps for itself.
   std::array<VarLookupCache, 2> command_caches;
 
@@ -743,8 +747,20 @@ void TActionEval::Dispatch(LineInfo& li) {
       if (const CommandHandler* h = PluginCommandHandler()) (*h)(ctx);
       return;
     }
-    if (!li.self_preparing)
-      for (int i = 0; i < param_count; ++i) Prepare(i, a->kinds[i], true);
+    if (!li.self_preparing) {
+      const char separator = DecimalSeparator();
+      const uint16_t skip = li.unchanged_separator == separator ? li.unchanged_for_command : 0;
+      uint16_t unchanged = 0;
+      for (int i = 0; i < param_count; ++i) {
+        const auto bit = static_cast<uint16_t>(1u << i);
+        if (skip & bit) continue;  // stays as written (pending), not literal
+        Prepare(i, a->kinds[i], true);
+        const LineInfo::Unchanged& u = li.unchanged[i];
+        if (u.kind == a->kinds[i] && u.allow_eval && u.separator == separator) unchanged |= bit;
+      }
+      li.unchanged_for_command = static_cast<uint16_t>(skip | unchanged);
+      li.unchanged_separator = separator;
+    }
     if (li.page_changing) {
       if (S().debug_mode == 1) {
         ReportError(this, kErrPageChangeInPageTest);
