@@ -331,8 +331,11 @@ void Variables::WriteExisting(const Found& f, std::string_view value, std::strin
   }
   if (line->value == value) return;
   if (!line->info) {
-    if (donor) line->value.swap(*donor);
-    else line->value.assign(value);
+    // A long text is taken over rather than copied; a short one is copied.
+    if (donor && value.size() > 15)
+      line->value.swap(*donor);
+    else
+      line->value.assign(value);
     ReportToDebugger(name, line->value, f.local, VarType::kUndefined);
     Notify(name, line->value);
     return;
