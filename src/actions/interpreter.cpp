@@ -261,11 +261,6 @@ bool MayBeExpression(std::string_view s) {
 
 }  // namespace
 
-void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
-                      bool* literal) {
-  PrepareParameter(eval, param, kind, allow_eval, literal, nullptr);
-}
-
 namespace {
 
 bool IsFileKind(uint8_t kind) {
@@ -306,7 +301,7 @@ void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool s
 }  // namespace
 
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
-                      bool* literal, SubstitutionTemplate* tpl) {
+                      bool* literal) {
   bool substituted = false;
   const bool file_kind = IsFileKind(kind);
   if (param.find('[') != std::string::npos) {
@@ -323,10 +318,7 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
     } else {
       std::string local;
       std::string& out = eval ? eval->scratch : local;
-      if (tpl && tpl->Usable())
-        tpl->Substitute(Vars(), out, kind == kKindNumber, kind == kKindVariable);
-      else
-        Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
+      Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
       param.swap(out);
     }
   }
@@ -486,7 +478,7 @@ void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
       return;
     }
     params[i] = raw;
-    PrepareParameter(this, params[i], kind, allow_eval, &lit, nullptr);
+    PrepareParameter(this, params[i], kind, allow_eval, &lit);
     literal[i] = lit;
     // Embedded-name lookups may change between runs; other kinds depend only
     // on the text, the kind and the separator.
@@ -494,7 +486,7 @@ void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
       li.unchanged[i] = {kind, allow_eval, separator};
     return;
   }
-  PrepareParameter(this, params[i], kind, allow_eval, &lit, nullptr);
+  PrepareParameter(this, params[i], kind, allow_eval, &lit);
   literal[i] = lit;
 }
 

@@ -21,7 +21,6 @@ namespace folio {
 class TVarStringList;
 class ActionHost;
 class DebuggerHooks;
-class SubstitutionTemplate;
 struct LineInfo;
 struct VarLookupCache;
 
@@ -266,9 +265,6 @@ void SetDebugFileMap(DebugFileMap map);
 // embedded file lookup, data file reduction). `literal` receives the mark.
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal);
-// The same, with the parameter's text read once beforehand (null: none).
-void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
-                      bool* literal, SubstitutionTemplate* tpl);
 
 // --- common error report ---------------------------------------------------------
 // A file that cannot be opened (the reason is the platform's text).

@@ -172,10 +172,6 @@ void Variables::AppendValue(std::string_view name, std::optional<double>& instan
     out += ReadName(name, instant);
 }
 
-void Variables::AppendName(std::string_view name, std::optional<double>& instant,
-                           std::string& out) {
-  AppendValue(name, instant, out);
-}
 
 std::string Variables::ReadName(std::string_view name, std::optional<double>& instant) {
   if (TVarStringList* loc = Locals()) {
@@ -219,7 +215,7 @@ void Variables::SubstituteInto(std::string_view text, std::string& out, bool num
     } else {
       // Values are appended in place: long texts are not copied twice.
       size_t before = out.size();
-      AppendName(name, when, out);
+      AppendValue(name, when, out);
       if (numeric && out.size() == before) out += '0';
     }
   };
@@ -361,17 +357,7 @@ void Variables::WriteExisting(const Found& f, std::string_view value, std::strin
 }
 
 void Variables::SetVariable(std::string_view name_text, std::string_view value) {
-  SetVariable(name_text, value, nullptr, nullptr);
-}
-
-void Variables::SetVariableTaking(std::string_view name_text, std::string& value,
-                                  VarLookupCache* cache) {
-  SetVariable(name_text, value, &value, cache);
-}
-
-void Variables::SetVariable(std::string_view name_text, std::string_view value,
-                            std::string* donor, VarLookupCache* cache) {
-  SetNormalized(NormalizeName(name_text), value, donor, cache);
+  SetNormalized(NormalizeName(name_text), value, nullptr);
 }
 
 void Variables::SetNormalized(const std::string& name, std::string_view value,
@@ -457,10 +443,10 @@ bool Variables::DefineVariable(std::string_view name_text, std::string_view type
   return true;
 }
 
-VarType Variables::VariableType(std::string_view name_text, VarLookupCache* cache) {
+VarType Variables::VariableType(std::string_view name_text) {
   const std::string name = NormalizeName(name_text);
   if (name.empty()) return VarType::kUndefined;
-  Found f = Lookup(name, cache);
+  Found f = Lookup(name);
   return f.line ? f.line->Type() : VarType::kUndefined;
 }
 

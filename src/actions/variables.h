@@ -274,12 +274,9 @@ class Variables {
   std::string NormalizeName(std::string_view name);
 
   void SetVariable(std::string_view name, std::string_view value);
-  // The same; the text of `value` may be taken over (swapped with the old
-  // value's), so the caller must not rely on what it holds afterwards.
-  void SetVariableTaking(std::string_view name, std::string& value,
-                         VarLookupCache* cache = nullptr);
-  // SetVariable for a name NormalizeName already gave (donor: as for
-  // SetVariableTaking, may be null).
+  // SetVariable for a name NormalizeName already gave. donor, when given,
+  // holds `value` and its text may be taken over (swapped with the old
+  // value's): the caller must not rely on what it holds afterwards.
   void SetNormalized(const std::string& name, std::string_view value, std::string* donor,
                      VarLookupCache* cache = nullptr);
   // SubstituteVariables into `out` (cleared first; must not be `text`), so
@@ -290,7 +287,7 @@ class Variables {
   bool DefineVariable(std::string_view name, std::string_view type_word,
                       std::string_view format, bool local);
   // Type as seen from the running action (locals, then globals).
-  VarType VariableType(std::string_view name, VarLookupCache* cache = nullptr);
+  VarType VariableType(std::string_view name);
   ArrayInfo ArrayBounds(std::string_view prefix);
   // Empties the global store and the running action's local store.
   void ClearAllVariables();
@@ -312,10 +309,6 @@ class Variables {
   Found FindVariable(std::string_view name) { return Lookup(name); }
   // instant: filled from the clock when a date or time value is read first.
   std::string ReadName(std::string_view name, std::optional<double>& instant);
-  // ReadName appended to `out`.
-  void AppendName(std::string_view name, std::optional<double>& instant, std::string& out);
-  void SetVariable(std::string_view name, std::string_view value, std::string* donor,
-                   VarLookupCache* cache);
   std::string BracketName(std::string_view name) const;
   void WriteExisting(const Found& f, std::string_view value, std::string* donor = nullptr);
   void WriteSystemVariable(SysVar id, std::string_view value);
