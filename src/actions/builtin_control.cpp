@@ -185,12 +185,12 @@ void DoLoop(CommandContext& ctx) {
   e.loop_continue = false;
   int32_t from = StrToIntDef(ctx.Text(1), 0);
   int32_t to = StrToIntDef(ctx.Text(2), 0);
-  int32_t value;
-  VarSlot slot = name.empty() ? VarSlot{} : vars.Lookup(name, cache);
-  if (slot.line && &name == &var)
-    value = StrToIntDef(slot.line->value, 0);
-  else
-    value = StrToIntDef(vars.GetVariable(var, cache), 0);
+  // A counter named plainly and held in a store is read in place; anything
+  // else (system variables, names to normalize) the general way.
+  const bool named_plainly = &name == &var;
+  VarSlot slot = named_plainly ? vars.Lookup(name, cache) : VarSlot{};
+  int32_t value = slot.line ? StrToIntDef(slot.line->value, 0)
+                            : StrToIntDef(vars.GetVariable(var, cache), 0);
   if (to > from && to > value)
     set(value + 1);
   else if (to <= from && to < value)

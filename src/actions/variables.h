@@ -132,8 +132,8 @@ struct VarSlot {
 };
 
 // The last lookup of one exact name at one place of an action (a line's
-// reference, a command's target). Valid while the store epoch is unchanged;
-// lines never move, so the slot stays usable.
+// reference, a command's target). A name found stays valid while Epoch is
+// unchanged (lines never move), a name not found while MissEpoch is too.
 class Variables;
 struct VarLookupCache {
   uint64_t epoch = 0;  // 0: nothing remembered
@@ -264,7 +264,7 @@ class Variables {
   // Reads "x", "[x]" or "[Arr[i]]".
   std::string GetVariable(std::string_view name, VarLookupCache* cache = nullptr);
   // Where a plain name (no brackets) lives, locals first. With a cache, a
-  // lookup of the same name with nothing added or removed since is free.
+  // lookup of the same name is free while the cache holds.
   VarSlot Lookup(std::string_view plain_name, VarLookupCache* cache = nullptr);
   // Appends the value of a plain name (stores, then system variables and
   // [#NNN]) to out. instant: as for ReadName.
