@@ -26,17 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   folio::Variables& vars = folio::Vars();
   folio::SubstitutionTemplate t = folio::SubstitutionTemplate::Compile(text);
   if (!t.Usable()) return 0;
-  for (int mode = 0; mode < 3; ++mode) {
-    std::string fast, general;
-    t.Substitute(vars, fast, mode == 1, mode == 2);
-    vars.SubstituteInto(text, general, mode == 1, mode == 2);
-    if (fast != general) std::abort();
+  auto check = [&] {
+    for (int mode = 0; mode < 3; ++mode) {
+      std::string fast, general;
+      t.Substitute(vars, fast, mode == 1, mode == 2);
+      vars.SubstituteInto(text, general, mode == 1, mode == 2);
+      if (fast != general) std::abort();
+    }
+    std::string fast;
+    if (t.WholeArithmetic(vars, fast)) {
+      std::string prepared = text;
+      folio::PrepareParameter(nullptr, prepared, folio::kKindMixed, true, nullptr);
+      if (fast != prepared) std::abort();
+    }
+  };
+  // The same reading must serve again once values change, appear and go.
+  const char* values[] = {"2", "", "a", "3", "x"};
+  for (int round = 0; round < 3; ++round) {
+    check();
+    folio::SetVariable("i", values[(size + round) % 5]);
   }
-  std::string fast;
-  if (t.WholeArithmetic(vars, fast)) {
-    std::string prepared = text;
-    folio::PrepareParameter(nullptr, prepared, folio::kKindMixed, true, nullptr);
-    if (fast != prepared) std::abort();
-  }
+  folio::SetVariable("i", "2");
   return 0;
 }

@@ -455,8 +455,15 @@ bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std:
   constexpr long long kLimit = 1000000000000000000LL;  // 10^18
   if (r >= kLimit || r <= -kLimit) return false;
   char buf[24];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, r);
-  out->assign(buf, static_cast<size_t>(end - buf));
+  char* const end = buf + sizeof buf;
+  char* p = end;
+  unsigned long long u = r < 0 ? 0ULL - static_cast<unsigned long long>(r) : r;
+  do {
+    *--p = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (r < 0) *--p = '-';
+  out->assign(p, static_cast<size_t>(end - p));
   return true;
 }
 

@@ -76,6 +76,11 @@ SubstitutionTemplate SubstitutionTemplate::Compile(std::string_view text) {
   if (!open.empty()) return t;
   t.usable_ = true;
   t.FindArithmetic();
+  t.constant_names_ = true;
+  for (const Piece& p : t.pieces_) {
+    if (p.is_ref && !p.parts.empty()) t.constant_names_ = false;
+    t.name_mode_text_ += p.text;
+  }
   return t;
 }
 
@@ -167,6 +172,19 @@ void SubstitutionTemplate::AppendName(Variables& vars, Piece& ref, std::optional
 
 void SubstitutionTemplate::Substitute(Variables& vars, std::string& out, bool numeric,
                                       bool name_mode) {
+  if (name_mode && constant_names_) {
+    out.assign(name_mode_text_);
+    return;
+  }
+  // A lone reference of constant name whose lookup still holds: its value.
+  if (pieces_.size() == 1 && pieces_[0].is_ref && pieces_[0].parts.empty() && !name_mode) {
+    const VarLookupCache& c = pieces_[0].cache;
+    if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars &&
+        !(numeric && c.slot.line->value.empty())) {
+      out.assign(c.slot.line->value);
+      return;
+    }
+  }
   out.clear();
   std::optional<double> when;
   for (Piece& p : pieces_) {

@@ -52,6 +52,10 @@ class SubstitutionTemplate {
 
   bool usable_ = false;
   std::vector<Piece> pieces_;
+  // In name mode a text whose references all have constant names always
+  // gives the same result.
+  bool constant_names_ = false;
+  std::string name_mode_text_;
   bool arithmetic_ = false;  // the text is operand, operator, operand
   Operand left_, right_;
   char op_ = 0;

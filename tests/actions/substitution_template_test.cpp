@@ -36,6 +36,9 @@ class SubstitutionTemplateTest : public ::testing::Test {
   // its arithmetic against substitution followed by preparation.
   static void ExpectSame(const std::string& text) {
     SubstitutionTemplate t = SubstitutionTemplate::Compile(text);
+    ExpectSame(text, t);
+  }
+  static void ExpectSame(const std::string& text, SubstitutionTemplate& t) {
     if (t.Usable()) {
       for (int mode = 0; mode < 3; ++mode) {
         const bool numeric = mode == 1, name_mode = mode == 2;
@@ -73,7 +76,36 @@ TEST_F(SubstitutionTemplateTest, AgreesOnRandomTexts) {
     std::string text;
     int len = static_cast<int>(rng() % 14);
     for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
-    ExpectSame(text);
+    // The same reading serves again after values change, appear and go.
+    SubstitutionTemplate t = SubstitutionTemplate::Compile(text);
+    ExpectSame(text, t);
+    SetVariable("i", n % 2 ? "1" : "");
+    SetVariable("x", n % 3 ? "a1" : "12");
+    ExpectSame(text, t);
+    SetVariable("i", "2");
+    SetVariable("x", "abc");
+    ExpectSame(text, t);
+    if (HasFailure()) return;
+  }
+}
+
+// Short texts over few letters, so that names built from references often
+// designate variables that exist, and change as the values change.
+TEST_F(SubstitutionTemplateTest, AgreesWhenNamesMadeOfReferencesChange) {
+  for (const char* name : {"aa", "ai", "ia", "ii"}) SetVariable(name, "3");
+  std::mt19937 rng(777);
+  const std::string alphabet = "[[]]ai+";
+  const char* values[] = {"", "a", "i", "1"};
+  for (int n = 0; n < 20000; ++n) {
+    std::string text;
+    int len = static_cast<int>(rng() % 9);
+    for (int k = 0; k < len; ++k) text += alphabet[rng() % alphabet.size()];
+    SubstitutionTemplate t = SubstitutionTemplate::Compile(text);
+    for (int step = 0; step < 4; ++step) {
+      SetVariable("i", values[rng() % 4]);
+      SetVariable("a", values[rng() % 4]);
+      ExpectSame(text, t);
+    }
     if (HasFailure()) return;
   }
 }
@@ -103,6 +135,17 @@ TEST_F(SubstitutionTemplateTest, RemembersLookupsOnlyWhileTheyHold) {
   EXPECT_EQ(local_result, "10");
   ASSERT_TRUE(t.WholeArithmetic(Vars(), out));
   EXPECT_EQ(out, "42");
+
+  // A name made of references is read anew each time.
+  SubstitutionTemplate item = SubstitutionTemplate::Compile("[Item[i]]");
+  item.Substitute(Vars(), out, false, false);
+  EXPECT_EQ(out, "40");
+  SetVariable("Item3", "50");
+  SetVariable("i", "3");
+  item.Substitute(Vars(), out, false, false);
+  EXPECT_EQ(out, "50");
+  item.Substitute(Vars(), out, false, true);
+  EXPECT_EQ(out, "Item3");
 }
 
 }  // namespace
