@@ -2,7 +2,9 @@
 // bench/tcl/actions.tcl runs the same loops in Tcl for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "actions/command_registry.h"
 #include "actions/command_table.h"
@@ -66,7 +68,26 @@ void BM_Arrays(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Counter)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_StringBuilding)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Arrays)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Three runs of each loop; the "_min" line is the best of the three, the
+// figure bench/tcl/actions.tcl prints for Tcl.
+double BestOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Counter)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", BestOf)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_StringBuilding)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", BestOf)
+    ->DisplayAggregatesOnly(true);
+BENCHMARK(BM_Arrays)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", BestOf)
+    ->DisplayAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -75,6 +75,24 @@ bool ReadShortWhole(std::string_view s, int64_t* out) {
   return true;
 }
 
+// Both operands 1 to 15 decimal digits without sign: compared as numbers
+// without reading them (leading zeros aside, the longer is the larger).
+bool CompareDigitTexts(std::string_view a, std::string_view b, int* cmp) {
+  if (a.empty() || b.empty() || a.size() > 15 || b.size() > 15) return false;
+  for (std::string_view s : {a, b})
+    for (char c : s)
+      if (static_cast<unsigned char>(c) - unsigned{'0'} > 9) return false;
+  while (a.size() > 1 && a[0] == '0') a.remove_prefix(1);
+  while (b.size() > 1 && b[0] == '0') b.remove_prefix(1);
+  if (a.size() != b.size()) {
+    *cmp = a.size() < b.size() ? -1 : 1;
+    return true;
+  }
+  int r = a.compare(b);
+  *cmp = (r > 0) - (r < 0);
+  return true;
+}
+
 // The comparison operator (codes 1..6) applied to a three-way result.
 bool ApplyOperator(int op, int cmp) {
   switch (op) {
@@ -119,6 +137,8 @@ bool SimpleCondition(CommandContext& ctx) {
   // value, so numbers are compared as they stand.
   if (!la && !lb) {
     // Loop counters: short whole numbers compare exactly as integers.
+    int cmp;
+    if (CompareDigitTexts(a, b, &cmp)) return ApplyOperator(op, cmp);
     int64_t x, y;
     if (ReadShortWhole(a, &x) && ReadShortWhole(b, &y)) return ApplyOperator(op, (x > y) - (x < y));
     if (ReadsAsNumber(a) && ReadsAsNumber(b)) return CompareOperands(op, a, b, true);

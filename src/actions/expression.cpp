@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "common/codepage.h"
 #include "common/number_format.h"
@@ -433,10 +434,51 @@ size_t LeadingDigits(std::string_view s) {
   return i;
 }
 
+namespace {
+
+bool AllDigits(std::string_view d) {
+  for (char c : d)
+    if (static_cast<unsigned char>(c) - unsigned{'0'} > 9) return false;
+  return true;
+}
+
+// a + b added digit by digit, for 1 to 18 digits each without leading zeros:
+// the text the sum is written as. False when the sum reaches 10^18.
+bool AddDigits(std::string_view a, std::string_view b, std::string* out) {
+  if (a.size() < b.size()) std::swap(a, b);
+  char buf[20];
+  const size_t n = a.size();
+  std::memcpy(buf + 1, a.data(), n);
+  unsigned carry = 0;
+  size_t i = n + 1, j = b.size();
+  while (j > 0 || carry) {
+    if (i == 1) break;  // carried out of the top digit
+    --i;
+    unsigned d = static_cast<unsigned>(buf[i] - '0') + carry;
+    if (j > 0) d += static_cast<unsigned>(b[--j] - '0');
+    carry = d >= 10;
+    buf[i] = static_cast<char>('0' + (carry ? d - 10 : d));
+  }
+  if (!carry) {
+    out->assign(buf + 1, n);
+    return true;
+  }
+  if (n == 18) return false;
+  buf[0] = '1';
+  out->assign(buf, n + 1);
+  return true;
+}
+
+}  // namespace
+
 bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std::string* out) {
   constexpr size_t kMaxDigits = 18;
   if (a.empty() || b.empty() || a.size() > kMaxDigits || b.size() > kMaxDigits) return false;
   if (op != '+' && op != '-' && op != '*') return false;
+  // Sums of numbers written without leading zeros (loop counters) are added
+  // as text; the rest goes through 64-bit integers.
+  if (op == '+' && (a[0] != '0' || a.size() == 1) && (b[0] != '0' || b.size() == 1))
+    return AllDigits(a) && AllDigits(b) && AddDigits(a, b, out);
   if (op == '*' && (a.size() > 9 || b.size() > 9)) return false;
   // Reads the digits, refusing anything else.
   auto value = [](std::string_view d, long long* x) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "common/locale_settings.h"
@@ -211,6 +212,47 @@ TEST_F(ExpressionTest, EvaluateValue) {
   v = 99;
   EXPECT_EQ(EvaluateValue("1/0", &v), kMath);
   EXPECT_EQ(v, 99);
+}
+
+// The quick whole-number path writes exactly what the evaluator writes, or
+// declines.
+TEST_F(ExpressionTest, WholeNumberArithmeticAgreesWithTheEvaluator) {
+  struct {
+    const char *a, *op, *b, *out;  // out null: declined
+  } cases[] = {
+      {"99", "+", "1", "100"},
+      {"0", "+", "0", "0"},
+      {"007", "+", "1", "8"},
+      {"1", "+", "999999999999999998", "999999999999999999"},
+      {"999999999999999999", "+", "1", nullptr},  // 10^18
+      {"3", "-", "10", "-7"},
+      {"999999999", "*", "999999999", "999999998000000001"},
+      {"1000000000", "*", "2", nullptr},  // operand over nine digits
+      {"12", "+", "x", nullptr},
+      {"", "+", "1", nullptr},
+      {"1234567890123456789", "+", "1", nullptr},  // 19 digits
+  };
+  for (const auto& c : cases) {
+    std::string out = "untouched";
+    bool done = WholeNumberArithmetic(c.a, c.op[0], c.b, &out);
+    EXPECT_EQ(done, c.out != nullptr) << c.a << c.op << c.b;
+    if (c.out) EXPECT_EQ(out, c.out) << c.a << c.op << c.b;
+  }
+  std::mt19937_64 rng(99);
+  for (int n = 0; n < 20000; ++n) {
+    auto digits = [&] {
+      std::string d(1 + rng() % 18, '0');
+      for (char& ch : d) ch = static_cast<char>('0' + rng() % 10);
+      if (rng() % 4 == 0) d = std::string(d.size(), '9');  // carries all the way
+      return d;
+    };
+    const std::string a = digits(), b = digits();
+    const char op = "+-*"[rng() % 3];
+    std::string quick, evaluated;
+    if (!WholeNumberArithmetic(a, op, b, &quick)) continue;
+    ASSERT_TRUE(TryEvaluate(a + op + b, &evaluated));
+    ASSERT_EQ(quick, evaluated) << a << op << b;
+  }
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ TEST_F(InterpreterTest, ControlFlowTable) {
 // the decimal separator.
 TEST_F(InterpreterTest, IfAgreesWithTheGeneralNumberComparison) {
   const char* values[] = {"0",   "-0",  "007", "7",    "-7",  "999999999999999", "1000000000000000",
-                          "-999999999999999", "1E15", " 5", "5 ", "5,0", "5.0", "-", "", "12a"};
+                          "-999999999999999", "1E15", " 5", "5 ", "5,0", "5.0", "-", "", "12a",
+                          "00", "070", "70", "69", "0100"};
   const char* ops[] = {"=", "<>", "<", ">", "<=", ">="};
   LocaleSettings saved = Locale();
   for (char sep : {'.', ','}) {
