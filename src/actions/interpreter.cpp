@@ -449,45 +449,51 @@ const std::string& TActionEval::RawParam(int i) const {
 
 void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
   if (i < 0 || i >= kMaxParams) return;
-  filled_ |= static_cast<uint16_t>(1u << i);
-  bool lit = false;
-  const bool file_kind = IsFileKind(kind);
-  if (pending_ & (1u << i)) {
-    // Still as written: the line's reading of the text serves.
-    pending_ &= ~(1u << i);
-    LineInfo& li = *current_info_;
-    const std::string& raw = li.split.params[i];
-    if (!file_kind) {
-      if (SubstitutionTemplate* tpl = li.Template(i)) {
-        literal[i] = false;
-        if ((kind == kKindNumber || kind == kKindMixed) && allow_eval &&
-            tpl->WholeArithmetic(Vars(), params[i]))
-          return;
-        tpl->Substitute(Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
-        FinishPreparation(params[i], kind, allow_eval, true, &lit);
-        literal[i] = lit;
-        return;
-      }
-    }
-    const char separator = DecimalSeparator();
-    const LineInfo::Unchanged& u = li.unchanged[i];
-    if (u.kind == kind && u.allow_eval == allow_eval && u.separator == separator) {
-      // Prepared, it is what is written: it stays with the line until read.
-      pending_ |= static_cast<uint16_t>(1u << i);
-      literal[i] = false;
-      return;
-    }
-    params[i] = raw;
+  const auto bit = static_cast<uint16_t>(1u << i);
+  filled_ |= bit;
+  if (!(pending_ & bit)) {
+    // Changed by the command: prepared as it stands.
+    bool lit = false;
     PrepareParameter(this, params[i], kind, allow_eval, &lit);
     literal[i] = lit;
-    // Embedded-name lookups may change between runs; other kinds depend only
-    // on the text, the kind and the separator.
-    if (!lit && !file_kind && params[i] == raw && raw.find('[') == std::string::npos)
-      li.unchanged[i] = {kind, allow_eval, separator};
     return;
   }
+  // Still as written: the line's reading of the text serves.
+  pending_ &= static_cast<uint16_t>(~bit);
+  LineInfo& li = *current_info_;
+  if (!IsFileKind(kind)) {
+    if (SubstitutionTemplate* tpl = li.Template(i)) {
+      literal[i] = false;
+      if ((kind == kKindNumber || kind == kKindMixed) && allow_eval &&
+          tpl->WholeArithmetic(Vars(), params[i]))
+        return;
+      tpl->Substitute(Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
+      bool lit = false;
+      FinishPreparation(params[i], kind, allow_eval, true, &lit);
+      literal[i] = lit;
+      return;
+    }
+  }
+  const LineInfo::Unchanged& u = li.unchanged[i];
+  if (u.kind == kind && u.allow_eval == allow_eval && u.separator == DecimalSeparator()) {
+    // Prepared, it is what is written: it stays with the line until read.
+    pending_ |= bit;
+    literal[i] = false;
+    return;
+  }
+  PrepareWithoutTemplate(li, i, kind, allow_eval);
+}
+
+void TActionEval::PrepareWithoutTemplate(LineInfo& li, int i, uint8_t kind, bool allow_eval) {
+  const std::string& raw = li.split.params[i];
+  params[i] = raw;
+  bool lit = false;
   PrepareParameter(this, params[i], kind, allow_eval, &lit);
   literal[i] = lit;
+  // Embedded-name lookups may change between runs; other kinds depend only
+  // on the text, the kind and the separator.
+  if (!lit && !IsFileKind(kind) && params[i] == raw && raw.find('[') == std::string::npos)
+    li.unchanged[i] = {kind, allow_eval, DecimalSeparator()};
 }
 
 VarLookupCache* TActionEval::LineLookupCache(int slot) {

@@ -193,6 +193,8 @@ class TActionEval {
   bool ParseLine(LineInfo& li);
   LineInfo& Info(int n);
   LineInfo& ScanLine(int n);
+  // Prepares a parameter as written that has no template to serve it.
+  void PrepareWithoutTemplate(LineInfo& li, int i, uint8_t kind, bool allow_eval);
   void HandleReserved(LineInfo& li);
 
   std::string text_;
