@@ -72,22 +72,15 @@ void BM_Arrays(benchmark::State& state) {
 // figure bench/tcl/actions.tcl prints for Tcl.
 double BestOf(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_Counter)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", BestOf)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_StringBuilding)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", BestOf)
-    ->DisplayAggregatesOnly(true);
-BENCHMARK(BM_Arrays)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", BestOf)
-    ->DisplayAggregatesOnly(true);
+void ThreeRuns(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ComputeStatistics("min", BestOf)
+      ->DisplayAggregatesOnly(true);
+}
+
+BENCHMARK(BM_Counter)->Apply(ThreeRuns);
+BENCHMARK(BM_StringBuilding)->Apply(ThreeRuns);
+BENCHMARK(BM_Arrays)->Apply(ThreeRuns);
 BENCHMARK_MAIN();

@@ -79,9 +79,7 @@ bool ReadShortWhole(std::string_view s, int64_t* out) {
 // without reading them (leading zeros aside, the longer is the larger).
 bool CompareDigitTexts(std::string_view a, std::string_view b, int* cmp) {
   if (a.empty() || b.empty() || a.size() > 15 || b.size() > 15) return false;
-  for (std::string_view s : {a, b})
-    for (char c : s)
-      if (static_cast<unsigned char>(c) - unsigned{'0'} > 9) return false;
+  if (LeadingDigits(a) != a.size() || LeadingDigits(b) != b.size()) return false;
   while (a.size() > 1 && a[0] == '0') a.remove_prefix(1);
   while (b.size() > 1 && b[0] == '0') b.remove_prefix(1);
   if (a.size() != b.size()) {

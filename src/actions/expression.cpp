@@ -428,19 +428,7 @@ bool TryEvaluate(std::string_view text, std::string* result) {
   return true;
 }
 
-size_t LeadingDigits(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
-  return i;
-}
-
 namespace {
-
-bool AllDigits(std::string_view d) {
-  for (char c : d)
-    if (static_cast<unsigned char>(c) - unsigned{'0'} > 9) return false;
-  return true;
-}
 
 // a + b added digit by digit, for 1 to 18 digits each without leading zeros:
 // the text the sum is written as. False when the sum reaches 10^18.
@@ -478,7 +466,7 @@ bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std:
   // Sums of numbers written without leading zeros (loop counters) are added
   // as text; the rest goes through 64-bit integers.
   if (op == '+' && (a[0] != '0' || a.size() == 1) && (b[0] != '0' || b.size() == 1))
-    return AllDigits(a) && AllDigits(b) && AddDigits(a, b, out);
+    return LeadingDigits(a) == a.size() && LeadingDigits(b) == b.size() && AddDigits(a, b, out);
   if (op == '*' && (a.size() > 9 || b.size() > 9)) return false;
   // Reads the digits, refusing anything else.
   auto value = [](std::string_view d, long long* x) {

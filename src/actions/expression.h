@@ -44,8 +44,12 @@ bool TryEvaluate(std::string_view text, std::string* result);
 // might not be exact or have more than 18 digits (a product of operands over
 // nine digits, a result of 10^18 or more): the caller then evaluates.
 bool WholeNumberArithmetic(std::string_view a, char op, std::string_view b, std::string* out);
-// Number of leading decimal digits of s.
-size_t LeadingDigits(std::string_view s);
+// Number of leading decimal digits of s (inline: loops ask it per line).
+inline size_t LeadingDigits(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && static_cast<unsigned char>(s[i]) - unsigned{'0'} <= 9) ++i;
+  return i;
+}
 
 // The Math command once its parameters are prepared: the expression (variables
 // substituted, not evaluated), the decimals text (a whole number, 0 when it is

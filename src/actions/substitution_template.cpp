@@ -127,20 +127,17 @@ bool SubstitutionTemplate::ReadOperand(Variables& vars, const Operand& o, std::s
     return true;
   }
   Piece& p = pieces_[o.piece];
-  VarSlot slot;
-  const VarLookupCache& c = p.cache;
+  const TVarStringList::Line* line;
   if (!p.parts.empty()) {
     std::optional<double> when;
     std::string name;
     AppendName(vars, p, when, name);
-    slot = vars.Lookup(name, &p.cache);
-  } else if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars) {
-    slot = c.slot;
-  } else {
-    slot = vars.Lookup(p.text, &p.cache);
+    line = vars.Lookup(name, &p.cache).line;
+  } else if (!(line = p.cache.HeldLine(vars))) {
+    line = vars.Lookup(p.text, &p.cache).line;
   }
-  if (!slot.line) return false;  // system variables and the like: the general way
-  *out = slot.line->value;        // digits only: WholeNumberArithmetic checks
+  if (!line) return false;  // system variables and the like: the general way
+  *out = line->value;       // digits only: WholeNumberArithmetic checks
   return true;
 }
 
@@ -178,10 +175,9 @@ void SubstitutionTemplate::Substitute(Variables& vars, std::string& out, bool nu
   }
   // A lone reference of constant name whose lookup still holds: its value.
   if (pieces_.size() == 1 && pieces_[0].is_ref && pieces_[0].parts.empty() && !name_mode) {
-    const VarLookupCache& c = pieces_[0].cache;
-    if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars &&
-        !(numeric && c.slot.line->value.empty())) {
-      out.assign(c.slot.line->value);
+    const TVarStringList::Line* line = pieces_[0].cache.HeldLine(vars);
+    if (line && !(numeric && line->value.empty())) {
+      out.assign(line->value);
       return;
     }
   }
@@ -199,9 +195,8 @@ void SubstitutionTemplate::Substitute(Variables& vars, std::string& out, bool nu
     size_t before = out.size();
     if (p.parts.empty()) {
       // A constant name whose lookup still holds: no name comparison.
-      const VarLookupCache& c = p.cache;
-      if (c.slot.line && c.epoch == TVarStringList::Epoch() && c.owner == &vars)
-        out += c.slot.line->value;
+      if (const TVarStringList::Line* line = p.cache.HeldLine(vars))
+        out += line->value;
       else
         vars.AppendValue(p.text, when, out, &p.cache);
     } else {

@@ -141,6 +141,12 @@ struct VarLookupCache {
   const Variables* owner = nullptr;
   std::string name;
   VarSlot slot;
+
+  // The line found for the remembered name while the lookup holds; null
+  // when it does not hold or the name was not found.
+  TVarStringList::Line* HeldLine(const Variables& in) const {
+    return slot.line && epoch == TVarStringList::Epoch() && owner == &in ? slot.line : nullptr;
+  }
 };
 
 // ---------------------------------------------------------------------------
