@@ -5,11 +5,13 @@
 #include <climits>
 
 #include "actions/command_registry.h"
+#include "actions/command_rows.h"
 #include "actions/expression.h"
 #include "actions/host.h"
 #include "actions/interpreter.h"
 #include "actions/interpreter_internal.h"
 #include "actions/line_grammar.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/number_format.h"
@@ -146,7 +148,7 @@ bool SimpleCondition(CommandContext& ctx) {
 
 // IfEx / WhileEx: the parameter as written. Reports -15/-16/-17.
 bool ExCondition(CommandContext& ctx) {
-  TActionEval* eval = &ctx.eval;
+  TActionEval* eval = &RunLoopOf(ctx);
   ConditionResult r = EvaluateCondition(ctx.Param(1), [eval](std::string_view raw, bool* lit) {
     std::string s(raw);
     bool l = false;
@@ -162,10 +164,10 @@ bool ExCondition(CommandContext& ctx) {
 }
 
 void StartIf(CommandContext& ctx, bool value) {
-  if (!value) ctx.eval.skip_state = kSkipToElseOrEndIf;
+  if (!value) RunLoopOf(ctx).skip_state = kSkipToElseOrEndIf;
 }
 void StartWhile(CommandContext& ctx, bool value) {
-  if (!value) ctx.eval.skip_state = kSkipToEndWhile;
+  if (!value) RunLoopOf(ctx).skip_state = kSkipToEndWhile;
 }
 void DoIf(CommandContext& c) { StartIf(c, SimpleCondition(c)); }
 void DoWhile(CommandContext& c) { StartWhile(c, SimpleCondition(c)); }
@@ -179,14 +181,14 @@ const std::string& PlainName(Variables& vars, const std::string& prepared, std::
 }
 
 void DoLoop(CommandContext& ctx) {
-  TActionEval& e = ctx.eval;
+  TActionEval& e = RunLoopOf(ctx);
   const std::string& var = ctx.Text(3);
   if (var.empty()) {
     e.loop_continue = false;
     ctx.Error(kErrLoopVariable);
     return;
   }
-  Variables& vars = Vars();
+  Variables& vars = ctx.Vars();
   VarLookupCache* cache = e.LineLookupCache(0);
   std::string storage;
   const std::string& name = PlainName(vars, var, storage);
@@ -218,7 +220,7 @@ void DoLoop(CommandContext& ctx) {
 }
 
 void DoGotoLine(CommandContext& ctx) {
-  TActionEval& e = ctx.eval;
+  TActionEval& e = RunLoopOf(ctx);
   int n = 0;
   if (ReadLineNumber(ctx.Param(1), &n)) {
     e.JumpTo(n);
@@ -241,30 +243,31 @@ void DoDelay(CommandContext& ctx) {
     ms = static_cast<int>(v);
   }
   if (ms == 0) return;
-  int32_t gen = ctx.eval.generation;
-  auto stop = [gen] { return GeneralAbort() || GenerationNumber() != gen; };
+  int32_t gen = RunLoopOf(ctx).generation;
+  RunState& run = ctx.rt.Run();
+  auto stop = [gen, &run] { return run.abort || run.generation != gen; };
   if (ms > 0)
-    ctx.host.Wait(ms, SuspensionCounter() > 0, stop);
+    ctx.host.Wait(ms, run.suspension > 0, stop);
   else
     ctx.host.BusyWait(-ms, stop);
 }
 
 void DoSuspend(CommandContext& ctx) {
-  TActionEval& e = ctx.eval;
+  TActionEval& e = RunLoopOf(ctx);
   const std::string& p = ctx.Param(1);
   if (IsTrueWord(BeforePlus(p))) {
     e.TakeSuspensionHold();
     return;
   }
   if (e.suspension_holds > 0) --e.suspension_holds;
-  int32_t c = SuspensionCounter();
-  if (c > 0) SetSuspensionCounter(--c);
+  int32_t& c = ctx.rt.Run().suspension;
+  if (c > 0) --c;
   if (c == 0 && !ContainsText(p, "NOBUFFER")) ctx.host.DiscardPendingInput();
 }
 
 void DoBreakPoint(CommandContext& ctx) {
   if (DebugMode() == 0) return;
-  TActionEval& e = ctx.eval;
+  TActionEval& e = RunLoopOf(ctx);
   ActionHost& host = ctx.host;
   if (DebuggerHooks* dbg = host.Debugger()) {
     host.PauseNotification(false);
@@ -274,7 +277,7 @@ void DoBreakPoint(CommandContext& ctx) {
       e.return_flag = true;
     } else if (answer == 3) {
       e.return_flag = true;
-      SetGeneralAbort(true);
+      ctx.rt.Run().abort = true;
       if (e.source_kind != kSourceShutdown) host.CloseMainWindow();
     }
     host.PauseNotification(true);
@@ -288,8 +291,8 @@ bool EvaluatesFor(VarType t) { return t != VarType::kString && t != VarType::kDa
 
 void DoSetVar(CommandContext& ctx) {
   ctx.Prepare(1, kKindVariable, false);
-  Variables& vars = Vars();
-  VarLookupCache* cache = ctx.eval.LineLookupCache(0);
+  Variables& vars = ctx.Vars();
+  VarLookupCache* cache = RunLoopOf(ctx).LineLookupCache(0);
   std::string storage;
   const std::string& name = PlainName(vars, ctx.Text(1), storage);
   VarType t = name.empty() ? VarType::kUndefined : vars.Lookup(name, cache).Type();
@@ -305,71 +308,82 @@ void DoDefineVar(CommandContext& ctx) {
   std::string_view type = TrimBlanks(ctx.Param(2));
   std::string_view format = TrimBlanks(ctx.Param(3));
   bool local = SameText(TrimBlanks(ctx.Param(4)), "Local");
-  bool changed = DefineVariable(ctx.Param(1), type, format, local);
-  VarType t = VariableType(ctx.Param(1));
+  bool changed = ctx.Vars().DefineVariable(ctx.Param(1), type, format, local);
+  VarType t = ctx.Vars().VariableType(ctx.Param(1));
   if (!changed && t != VarType::kUndefined) return;
   if (ctx.Param(5).empty()) return;
   ctx.Prepare(5, kKindMixed, EvaluatesFor(t));
-  SetVariable(ctx.Param(1), ctx.Param(5));
+  ctx.Vars().SetVariable(ctx.Param(1), ctx.Param(5));
 }
 
 void DoMath(CommandContext& ctx) {
-  SetLastError("");
+  ctx.Vars().SetLastError("");
   bool had_bracket = ctx.Param(1).find('[') != std::string::npos;
   ctx.Prepare(1, kKindNumber, false);
   ctx.Prepare(2, kKindNumber, true);
   ctx.Prepare(3, kKindVariable, false);
   MathOutcome out = MathCommand(ctx.Param(1), ctx.Param(2), had_bracket);
-  SetVariable(ctx.Param(3), out.text);
+  ctx.Vars().SetVariable(ctx.Param(3), out.text);
   if (out.error != 0) ctx.Error(out.error);
 }
 
+void ExitWhile(CommandContext& c) {
+  if (BlockOpener(RunLoopOf(c), false) > 0)
+    RunLoopOf(c).skip_state = kSkipToEndWhile;
+  else
+    c.Error(kErrExitOutsideLoop);
+}
+
+void ExitLoop(CommandContext& c) {
+  if (BlockOpener(RunLoopOf(c), true) > 0)
+    RunLoopOf(c).skip_state = kSkipToEndLoop;
+  else
+    c.Error(kErrExitOutsideLoop);
+}
+
+constexpr CommandRow kRows[] = {
+    // Control flow
+    {"If", cmd::kIf, 3, 3, "MTM", 0, DoIf},
+    {"IfEx", cmd::kIfEx, 1, 1, "T", kFactSelfPreparing,
+     [](CommandContext& c) { StartIf(c, ExCondition(c)); }},
+    {"While", cmd::kWhile, 3, 3, "MTM", 0, DoWhile},
+    {"WhileEx", cmd::kWhileEx, 1, 1, "T", kFactSelfPreparing,
+     [](CommandContext& c) { StartWhile(c, ExCondition(c)); }},
+    {"ExitWhile", cmd::kExitWhile, 0, 0, "", 0, ExitWhile},
+    {"Loop", cmd::kLoop, 3, 3, "NNV", 0, DoLoop},
+    {"ExitLoop", cmd::kExitLoop, 0, 0, "", 0, ExitLoop},
+    {"GotoLine", cmd::kGotoLine, 1, 1, "M", 0, DoGotoLine},
+    {"GoSub", cmd::kGoSub, 1, 1, "T", 0,
+     [](CommandContext& c) {
+       if (!RunSubroutine(c.rt, c.Param(1), c.RunFlags())) c.Error(kErrSubroutineNotFound);
+     }},
+    {"Return", cmd::kReturn, 0, 0, "", 0, [](CommandContext& c) { RunLoopOf(c).return_flag = true; }},
+    {"Delay", cmd::kDelay, 1, 1, "N", 0, DoDelay},
+    {"Suspend", cmd::kSuspend, 1, 1, "T", kFactRefusedFromBrowser, DoSuspend},
+    {"ShowErrors", cmd::kShowErrors, 1, 1, "T", 0,
+     [](CommandContext& c) { c.Vars().SetShowErrors(IsTrueWord(BeforePlus(c.Param(1)))); }},
+    {"DebugBreakPoint", cmd::kDebugBreakPoint, 1, 1, "T", 0, DoBreakPoint},
+    // Variables
+    {"SetVar", cmd::kSetVar, 2, 2, "VM", kFactSelfPreparing, DoSetVar},
+    {"DefineVar", cmd::kDefineVar, 5, 5, "VTTTM", kFactSelfPreparing, DoDefineVar},
+    {"SaveVariables", cmd::kSaveVariables, 1, 1, "T", kFactRefusedFromBrowser,
+     [](CommandContext& c) { c.Vars().SaveVariables(c.Param(1)); }},
+    {"LoadVariables", cmd::kLoadVariables, 1, 1, "T", 0,
+     [](CommandContext& c) { c.Vars().LoadVariables(c.Param(1)); }},
+    {"ClearVariables", cmd::kClearVariables, 0, 1, "V", 0,
+     [](CommandContext& c) { c.Vars().ClearVariables(c.Param(1)); }},
+    {"DeleteArray", cmd::kDeleteArray, 2, 2, "VN", 0,
+     [](CommandContext& c) { c.Vars().DeleteArray(c.Param(1), c.Param(2)); }},
+    {"GetArrayInfo", cmd::kGetArrayInfo, 4, 4, "VVVV", 0,
+     [](CommandContext& c) {
+       c.Vars().GetArrayInfo(c.Param(1), c.Param(2), c.Param(3), c.Param(4));
+     }},
+    // Expressions
+    {"Math", cmd::kMath, 3, 3, "NNV", kFactSelfPreparing, DoMath},
+};
+
 }  // namespace
 
-void RegisterControlCommands() {
-  RegisterCommandHandler(cmd::kIf, DoIf);
-  RegisterCommandHandler(cmd::kIfEx, [](CommandContext& c) { StartIf(c, ExCondition(c)); });
-  RegisterCommandHandler(cmd::kWhile, DoWhile);
-  RegisterCommandHandler(cmd::kWhileEx, [](CommandContext& c) { StartWhile(c, ExCondition(c)); });
-  RegisterCommandHandler(cmd::kExitWhile, [](CommandContext& c) {
-    if (BlockOpener(c.eval, false) > 0)
-      c.eval.skip_state = kSkipToEndWhile;
-    else
-      c.Error(kErrExitOutsideLoop);
-  });
-  RegisterCommandHandler(cmd::kLoop, DoLoop);
-  RegisterCommandHandler(cmd::kExitLoop, [](CommandContext& c) {
-    if (BlockOpener(c.eval, true) > 0)
-      c.eval.skip_state = kSkipToEndLoop;
-    else
-      c.Error(kErrExitOutsideLoop);
-  });
-  RegisterCommandHandler(cmd::kGotoLine, DoGotoLine);
-  RegisterCommandHandler(cmd::kGoSub, [](CommandContext& c) {
-    if (!RunSubroutine(c.Param(1), c.eval.flags)) c.Error(kErrSubroutineNotFound);
-  });
-  RegisterCommandHandler(cmd::kReturn, [](CommandContext& c) { c.eval.return_flag = true; });
-  RegisterCommandHandler(cmd::kDelay, DoDelay);
-  RegisterCommandHandler(cmd::kSuspend, DoSuspend);
-  RegisterCommandHandler(cmd::kShowErrors, [](CommandContext& c) {
-    Vars().SetShowErrors(IsTrueWord(BeforePlus(c.Param(1))));
-  });
-  RegisterCommandHandler(cmd::kDebugBreakPoint, DoBreakPoint);
-
-  RegisterCommandHandler(cmd::kSetVar, DoSetVar);
-  RegisterCommandHandler(cmd::kDefineVar, DoDefineVar);
-  RegisterCommandHandler(cmd::kSaveVariables,
-                         [](CommandContext& c) { Vars().SaveVariables(c.Param(1)); });
-  RegisterCommandHandler(cmd::kLoadVariables,
-                         [](CommandContext& c) { Vars().LoadVariables(c.Param(1)); });
-  RegisterCommandHandler(cmd::kClearVariables,
-                         [](CommandContext& c) { Vars().ClearVariables(c.Param(1)); });
-  RegisterCommandHandler(cmd::kDeleteArray,
-                         [](CommandContext& c) { Vars().DeleteArray(c.Param(1), c.Param(2)); });
-  RegisterCommandHandler(cmd::kGetArrayInfo, [](CommandContext& c) {
-    Vars().GetArrayInfo(c.Param(1), c.Param(2), c.Param(3), c.Param(4));
-  });
-  RegisterCommandHandler(cmd::kMath, DoMath);
-}
+CommandRows ControlCommandRows() { return kRows; }
 
 }  // namespace folio

@@ -17,6 +17,8 @@
 #include "actions/cmd_register.h"
 #include "actions/interpreter.h"
 #include "actions/line_grammar.h"
+#include "actions/runtime.h"
+#include "actions/command_rows.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
@@ -31,10 +33,7 @@ namespace folio {
 
 namespace {
 
-FileCommandServices& Services() {
-  static FileCommandServices s;
-  return s;
-}
+Runtime& Rt() { return Runtime::Current(); }
 
 bool IsSep(char c) { return c == '\\' || c == '/'; }
 
@@ -67,8 +66,6 @@ bool StatPath(const std::string& path, struct stat* st) { return ::stat(path.c_s
 
 }  // namespace
 
-void SetFileCommandServices(FileCommandServices services) { Services() = std::move(services); }
-FileCommandServices& FileServices() { return Services(); }
 
 // ---------------------------------------------------------------------------
 // Names
@@ -142,8 +139,7 @@ namespace {
 
 // The designer's copy of an embedded file in a debug run (Windows path).
 bool DebugMapped(std::string_view name, std::string* windows_path) {
-  FileCommandServices& s = Services();
-  return DebugMode() != 0 && s.debug_map && s.debug_map(compat::ExtractFileName(name), windows_path);
+  return Rt().DebugFilePath(compat::ExtractFileName(name), windows_path);
 }
 
 // The same as a Linux path.
@@ -157,7 +153,7 @@ bool DebugCopy(std::string_view name, std::string* linux_path) {
 }
 
 PackageEntry* FindEmbedded(std::string_view name) {
-  Package* p = Services().package;
+  Package* p = Rt().Pkg();
   return p && p->IsOpen() ? p->FindEntry(name) : nullptr;
 }
 
@@ -167,12 +163,12 @@ bool ReadFileForCommand(std::string_view name, std::string* bytes, std::string* 
   bytes->clear();
   if (IsEmbeddedName(name)) {
     std::string path;
-    if (DebugMode() != 0 && DebugCopy(name, &path)) {
+    if (Rt().DebugMode() != 0 && DebugCopy(name, &path)) {
       int err = fileio::ReadAll(path, bytes);
       if (err) *error = CannotOpen(name, compat::WinErrorFromErrno(err));
       return err == 0;
     }
-    Package* p = Services().package;
+    Package* p = Rt().Pkg();
     if (!p || !p->IsOpen()) {
       *error = CannotOpen(name, compat::winerr::kFileNotFound);
       return false;
@@ -236,8 +232,8 @@ std::string DevicePath(std::string_view name) {
   return {};
 }
 
-void ClearLineReadCache() { fileio::DropLineCache(); }
-uint64_t LineReadBytesFromDisk() { return fileio::BytesReadByLineReads(); }
+void ClearLineReadCache() { fileio::DropLineCache(Rt().LineReads()); }
+uint64_t LineReadBytesFromDisk() { return Rt().LineReads().bytes_read; }
 
 // ---------------------------------------------------------------------------
 // Commands
@@ -282,7 +278,7 @@ void DoFileCopy(std::string src, std::string dst) {
     SetLastError(Message(207));
     return;
   }
-  fileio::DropLineCache();
+  fileio::DropLineCache(Rt().LineReads());
   SetLastError("");
 }
 
@@ -310,7 +306,7 @@ void FileErase(CommandContext& c) {
     SetLastError(ErrnoText(errno));
     return;
   }
-  fileio::DropLineCache();
+  fileio::DropLineCache(Rt().LineReads());
   SetLastError("");
 }
 
@@ -320,7 +316,7 @@ void FileExists(CommandContext& c) {
   struct stat st;
   if (IsEmbeddedName(name)) {
     std::string path;
-    if (DebugMode() != 0)
+    if (Rt().DebugMode() != 0)
       exists = DebugCopy(name, &path) && StatPath(path, &st) && S_ISREG(st.st_mode);
     else
       exists = FindEmbedded(name) != nullptr;
@@ -334,7 +330,7 @@ void FileExists(CommandContext& c) {
 void FileSize(CommandContext& c) {
   const std::string& name = c.Param(1);
   std::string path;
-  if (IsEmbeddedName(name) && DebugMode() == 0) {
+  if (IsEmbeddedName(name) && Rt().DebugMode() == 0) {
     if (PackageEntry* e = FindEmbedded(name)) {
       SetResult(c, 2, std::to_string(e->DataSize()));
       SetLastError("");
@@ -416,7 +412,7 @@ void RemoveFolder(CommandContext& c) {
 
 void ExtractFile(CommandContext& c) {
   std::string src = c.Param(1), dst = c.Param(2);
-  if (DebugMode() != 0) {
+  if (Rt().DebugMode() != 0) {
     std::string mapped;
     if (IsEmbeddedName(src) && DebugMapped(src, &mapped)) {
       if (!compat::HasFolderPart(dst)) dst = compat::IncludeTrailingBackslash(GetVariable("PubDir")) + dst;
@@ -437,13 +433,13 @@ void ExtractFile(CommandContext& c) {
     SetLastError(ErrorText(to.error));
     return;
   }
-  Package* p = Services().package;
+  Package* p = Rt().Pkg();
   if (!p || !p->IsOpen()) {
     SetLastError(Message(303));
     return;
   }
   ExtractToFileResult r = p->ExtractToFile(src, to.path);
-  if (r.ok) fileio::DropLineCache();
+  if (r.ok) fileio::DropLineCache(Rt().LineReads());
   SetLastError(r.ok ? std::string() : r.error);
 }
 
@@ -524,7 +520,7 @@ void FileRead(CommandContext& c) {
   }
   std::string text;
   bool found = false;
-  int err = r.error ? 0 : fileio::ReadLineCached(r.path, line, &text, &found);
+  int err = r.error ? 0 : fileio::ReadLineCached(Rt().LineReads(), r.path, line, &text, &found);
   if (r.error || err) {
     SetResult(c, 3, "");
     SetLastError(r.error ? ErrorText(r.error) : ErrnoText(err));
@@ -687,7 +683,7 @@ void WriteFileCommand(const std::string& name, int64_t line, std::string text, b
   else
     err = AppendText(fd, text);
   ::close(fd);
-  fileio::DropLineCache();
+  fileio::DropLineCache(Rt().LineReads());
   SetLastError(err ? ErrnoText(err) : std::string());
 }
 
@@ -709,44 +705,50 @@ void FileToVar(CommandContext& c) {
 
 }  // namespace
 
-void RegisterFileCommands() {
-  RegisterCommandHandler(cmd::kFileCopy, [](CommandContext& c) { DoFileCopy(c.Param(1), c.Param(2)); });
-  RegisterCommandHandler(cmd::kFileErase, FileErase);
-  RegisterCommandHandler(cmd::kFileExists, FileExists);
-  RegisterCommandHandler(cmd::kFileSize, FileSize);
-  RegisterCommandHandler(cmd::kFolderExists, FolderExists);
-  RegisterCommandHandler(cmd::kCreateFolder, CreateFolder);
-  RegisterCommandHandler(cmd::kRemoveFolder, RemoveFolder);
-  RegisterCommandHandler(cmd::kExtractFile, ExtractFile);
-  RegisterCommandHandler(cmd::kFileList, FileList);
-  RegisterCommandHandler(cmd::kFileRead, FileRead);
-  RegisterCommandHandler(cmd::kFileWrite, [](CommandContext& c) {
-    WriteFileCommand(c.Param(1), LineParameter(c.Param(2), true), c.Param(3), c.Literal(3),
-                     WriteMode::kWrite);
-  });
-  RegisterCommandHandler(cmd::kFileInsLine, [](CommandContext& c) {
-    WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kInsert);
-  });
-  RegisterCommandHandler(cmd::kFileDelLine, [](CommandContext& c) {
-    WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kDelete);
-  });
-  RegisterCommandHandler(cmd::kFileLen, FileLen);
-  RegisterCommandHandler(cmd::kFileToVar, FileToVar);
-  RegisterCommandHandler(cmd::kExtractFilePath, [](CommandContext& c) {
-    SetResult(c, 2, winname::ExtractFilePath(c.Param(1)));
-  });
-  RegisterCommandHandler(cmd::kExtractFileName, [](CommandContext& c) {
-    SetResult(c, 2, winname::ExtractFileName(c.Param(1)));
-  });
-  RegisterCommandHandler(cmd::kExtractFileExt, [](CommandContext& c) {
-    SetResult(c, 2, winname::ExtractFileExt(c.Param(1)));
-  });
-  RegisterCommandHandler(cmd::kExtractFileDrive, [](CommandContext& c) {
-    SetResult(c, 2, winname::ExtractFileDrive(c.Param(1)));
-  });
-  RegisterCommandHandler(cmd::kChangeFileExt, [](CommandContext& c) {
-    SetResult(c, 3, winname::ChangeFileExt(c.Param(1), c.Param(2)));
-  });
-}
+namespace {
+
+constexpr CommandRow kRows[] = {
+    {"FileCopy", cmd::kFileCopy, 2, 2, "TT", kFactRefusedFromBrowser, [](CommandContext& c) { DoFileCopy(c.Param(1), c.Param(2)); }},
+    {"FileErase", cmd::kFileErase, 1, 1, "T", kFactRefusedFromBrowser, FileErase},
+    {"FileExists", cmd::kFileExists, 2, 2, "TV", 0, FileExists},
+    {"FileSize", cmd::kFileSize, 2, 2, "TV", 0, FileSize},
+    {"FolderExists", cmd::kFolderExists, 2, 2, "TV", 0, FolderExists},
+    {"CreateFolder", cmd::kCreateFolder, 1, 1, "T", kFactRefusedFromBrowser, CreateFolder},
+    {"RemoveFolder", cmd::kRemoveFolder, 1, 1, "T", kFactRefusedFromBrowser, RemoveFolder},
+    {"ExtractFile", cmd::kExtractFile, 2, 2, "FT", kFactRefusedFromBrowser, ExtractFile},
+    {"FileList", cmd::kFileList, 3, 3, "TTV", 0, FileList},
+    {"FileRead", cmd::kFileRead, 3, 3, "DNV", kFactRefusedFromBrowser, FileRead},
+    {"FileWrite", cmd::kFileWrite, 3, 3, "DNT", kFactRefusedFromBrowser, [](CommandContext& c) {
+        WriteFileCommand(c.Param(1), LineParameter(c.Param(2), true), c.Param(3), c.Literal(3),
+                         WriteMode::kWrite);
+      }},
+    {"FileInsLine", cmd::kFileInsLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
+        WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kInsert);
+      }},
+    {"FileDelLine", cmd::kFileDelLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
+        WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kDelete);
+      }},
+    {"FileLen", cmd::kFileLen, 2, 2, "DV", 0, FileLen},
+    {"FileToVar", cmd::kFileToVar, 2, 2, "DV", 0, FileToVar},
+    {"ExtractFilePath", cmd::kExtractFilePath, 2, 2, "TV", 0, [](CommandContext& c) {
+        SetResult(c, 2, winname::ExtractFilePath(c.Param(1)));
+      }},
+    {"ExtractFileName", cmd::kExtractFileName, 2, 2, "TV", 0, [](CommandContext& c) {
+        SetResult(c, 2, winname::ExtractFileName(c.Param(1)));
+      }},
+    {"ExtractFileExt", cmd::kExtractFileExt, 2, 2, "TV", 0, [](CommandContext& c) {
+        SetResult(c, 2, winname::ExtractFileExt(c.Param(1)));
+      }},
+    {"ExtractFileDrive", cmd::kExtractFileDrive, 2, 2, "TV", 0, [](CommandContext& c) {
+        SetResult(c, 2, winname::ExtractFileDrive(c.Param(1)));
+      }},
+    {"ChangeFileExt", cmd::kChangeFileExt, 3, 3, "TTV", 0, [](CommandContext& c) {
+        SetResult(c, 3, winname::ChangeFileExt(c.Param(1), c.Param(2)));
+      }},
+};
+
+}  // namespace
+
+CommandRows FileCommandRows() { return kRows; }
 
 }  // namespace folio

@@ -12,17 +12,9 @@
 
 namespace folio {
 
-class Package;
-
-// What the file commands need from the player: the open package (embedded
-// files) and, in a debug run, the map from an embedded file's name to the
-// designer's copy on disk (a Windows path).
-struct FileCommandServices {
-  Package* package = nullptr;
-  std::function<bool(std::string_view file_name, std::string* path)> debug_map;
-};
-void SetFileCommandServices(FileCommandServices services);
-FileCommandServices& FileServices();
+// The commands reach the open package and, in a debug run, the designer's
+// copies of embedded files through the installed runtime (Runtime::Pkg,
+// Runtime::DebugFilePath).
 
 // ---- names as the original platform splits them ("\" and ":" only) -------
 namespace winname {
@@ -61,7 +53,7 @@ std::string DevicePath(std::string_view name);
 // Forgets where FileRead stopped (start-up does this).
 void ClearLineReadCache();
 // Bytes that line reads (FileRead with a line number) have read from disk
-// since the process started: a loop over lines 1, 2, 3 ... reads each byte
+// since the runtime started: a loop over lines 1, 2, 3 ... reads each byte
 // once.
 uint64_t LineReadBytesFromDisk();
 

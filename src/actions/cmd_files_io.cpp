@@ -61,10 +61,9 @@ struct Stamp {
 
 Stamp StampOf(const struct stat& st) { return {st.st_dev, st.st_ino, st.st_size, st.st_mtim}; }
 
-uint64_t g_bytes_read = 0;
-
 // Buffered reader of lines; its state can be kept between commands.
 struct LineReader {
+  uint64_t* bytes_read = nullptr;  // counts what is read from disk, when given
   std::string buffer;
   size_t pos = 0;       // next unread byte in buffer
   off_t file_pos = 0;   // file offset just after the buffer
@@ -89,7 +88,7 @@ struct LineReader {
     buffer.resize(static_cast<size_t>(n));
     pos = 0;
     file_pos += n;
-    g_bytes_read += static_cast<uint64_t>(n);
+    if (bytes_read) *bytes_read += static_cast<uint64_t>(n);
     return true;
   }
 
@@ -116,7 +115,9 @@ struct LineReader {
   bool AtEnd(int fd) { return !Fill(fd); }
 };
 
-struct LineCache {
+}  // namespace
+
+struct LineCache::State {
   bool valid = false;
   std::string path;
   int64_t next_line = 1;
@@ -124,10 +125,10 @@ struct LineCache {
   LineReader reader;
 };
 
-LineCache& Cache() {
-  static LineCache c;
-  return c;
-}
+LineCache::LineCache() : state(std::make_unique<State>()) {}
+LineCache::~LineCache() = default;
+
+namespace {
 
 // A temporary file beside `target`; returns its descriptor or -1.
 int CreateBeside(const std::string& target, std::string* temp) {
@@ -179,10 +180,11 @@ int ReadAll(const std::string& path, std::string* out) {
   return 0;
 }
 
-int ReadLineCached(const std::string& path, int64_t line, std::string* out, bool* found) {
+int ReadLineCached(LineCache& cache, const std::string& path, int64_t line, std::string* out,
+                   bool* found) {
   out->clear();
   *found = false;
-  LineCache& c = Cache();
+  LineCache::State& c = *cache.state;
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st;
   if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) {
@@ -202,6 +204,7 @@ int ReadLineCached(const std::string& path, int64_t line, std::string* out, bool
     c.stamp = stamp;
     c.reader = LineReader();
   }
+  c.reader.bytes_read = &cache.bytes_read;
   c.valid = false;  // set again only when the read stops before the end
   try {
     while (c.next_line < line) {
@@ -235,13 +238,10 @@ int64_t CountLines(const std::string& path) {
   return n;
 }
 
-void DropLineCache() {
-  LineCache& c = Cache();
-  c.valid = false;
-  c.reader = LineReader();
+void DropLineCache(LineCache& cache) {
+  cache.state->valid = false;
+  cache.state->reader = LineReader();
 }
-
-uint64_t BytesReadByLineReads() { return g_bytes_read; }
 
 int OpenLockedForWrite(const std::string& path, int attempts, int pause_ms) {
   int err = 0;

@@ -6,11 +6,23 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace folio::fileio {
+
+// Where line reads stopped, kept between commands so that a loop over lines
+// 1, 2, 3 ... reads each byte once. One per runtime.
+struct LineCache {
+  LineCache();
+  ~LineCache();
+  struct State;
+  std::unique_ptr<State> state;
+  uint64_t bytes_read = 0;  // bytes line reads took from disk
+};
 
 // Reads the whole file; 0 or errno.
 int ReadAll(const std::string& path, std::string* out);
@@ -18,11 +30,11 @@ int ReadAll(const std::string& path, std::string* out);
 // Line `line` (1-based) of a text file, lines ending at LF or CR LF, through
 // the line-read cache. *found is false when the file has fewer lines.
 // Returns 0 or errno (the cache is then emptied).
-int ReadLineCached(const std::string& path, int64_t line, std::string* out, bool* found);
+int ReadLineCached(LineCache& cache, const std::string& path, int64_t line, std::string* out,
+                   bool* found);
 // Number of lines of a text file; -1 when it cannot be read.
 int64_t CountLines(const std::string& path);
-void DropLineCache();
-uint64_t BytesReadByLineReads();
+void DropLineCache(LineCache& cache);
 
 // Opens an existing file for reading and writing, or creates it, and takes
 // an exclusive lock so that no other writer works on it meanwhile; retries

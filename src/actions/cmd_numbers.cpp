@@ -4,6 +4,8 @@
 #include <random>
 
 #include "actions/cmd_internal.h"
+#include "actions/command_rows.h"
+#include "actions/runtime.h"
 #include "actions/cmd_numbers.h"
 #include "actions/cmd_register.h"
 #include "actions/variables.h"
@@ -43,16 +45,22 @@ std::string NumToDateText(std::string_view number, std::string_view format,
   return WriteDateText(static_cast<double>(days), format, loc);
 }
 
-void RegisterNumberCommands() {
-  RegisterCommandHandler(cmd::kRandom, [](CommandContext& c) {
-    cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(cmdutil::WholeNumber(c.Param(1), 0))));
-  });
-  RegisterCommandHandler(cmd::kDateToNum, [](CommandContext& c) {
-    cmdutil::SetResult(c, 3, DateToNumText(c.Param(1), c.Param(2), Locale(), Vars().Now()));
-  });
-  RegisterCommandHandler(cmd::kNumToDate, [](CommandContext& c) {
-    cmdutil::SetResult(c, 3, NumToDateText(c.Param(1), c.Param(2), Locale()));
-  });
-}
+namespace {
+
+constexpr CommandRow kRows[] = {
+    {"Random", cmd::kRandom, 2, 2, "NV", 0, [](CommandContext& c) {
+        cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(cmdutil::WholeNumber(c.Param(1), 0))));
+      }},
+    {"DateToNum", cmd::kDateToNum, 3, 3, "TTV", 0, [](CommandContext& c) {
+        cmdutil::SetResult(c, 3, DateToNumText(c.Param(1), c.Param(2), Locale(), Vars().Now()));
+      }},
+    {"NumToDate", cmd::kNumToDate, 3, 3, "NTV", 0, [](CommandContext& c) {
+        cmdutil::SetResult(c, 3, NumToDateText(c.Param(1), c.Param(2), Locale()));
+      }},
+};
+
+}  // namespace
+
+CommandRows NumberCommandRows() { return kRows; }
 
 }  // namespace folio

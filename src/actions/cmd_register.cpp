@@ -1,29 +1,25 @@
 #include "actions/cmd_register.h"
 
-#include "actions/command_registry.h"
-#include "actions/command_table.h"
+#include "actions/command_rows.h"
+#include "actions/runtime.h"
 
 namespace folio {
+namespace {
 
-void RegisterCoreCommandHandlers() {
-  RegisterTextCommands();
-  RegisterNumberCommands();
-  RegisterSystemCommands();
-  RegisterFileCommands();
-  RegisterRegistryCommands();
+// The core modules with handlers, control flow first.
+constexpr CommandRows (*kCoreModules[])() = {
+    ControlCommandRows, TextCommandRows,     NumberCommandRows, SystemCommandRows,
+    FileCommandRows,    RegistryCommandRows, DialogCommandRows,
+};
+
+}  // namespace
+
+void RegisterCoreCommandModules(Runtime& rt) {
+  for (auto rows : kCoreModules) RegisterCommandRows(rt, rows());
 }
 
-void UnregisterCoreCommandHandlers() {
-  using namespace cmd;
-  for (int id : {kStrLen, kSubStr, kStrDel, kStrIns, kStrUpper, kStrLower, kStrReplace, kStrParse,
-                 kSearchStr, kRandom, kDateToNum, kNumToDate, kSystemInfo, kSetMousePos,
-                 kGetMousePos, kClickMouse, kLoadIcon, kSystemSound, kPlayTone, kSoundBuzzer,
-                 kFileCopy, kFileErase, kFileExists, kFileSize, kFolderExists, kCreateFolder,
-                 kRemoveFolder, kExtractFile, kFileList, kFileRead, kFileWrite, kFileInsLine,
-                 kFileDelLine, kFileLen, kFileToVar, kExtractFilePath, kExtractFileName,
-                 kExtractFileExt, kExtractFileDrive, kChangeFileExt, kRegistryRead,
-                 kRegistryWrite})
-    UnregisterCommandHandler(id);
+void UnregisterCoreCommandModules(Runtime& rt) {
+  for (auto rows : kCoreModules) UnregisterCommandRows(rt, rows());
 }
 
 }  // namespace folio

@@ -1,18 +1,17 @@
-// Registration of the handlers of the text, number, date, system, sound,
-// file, folder and registry commands.
+// Registration of the core command modules: control flow and variables,
+// text, numbers and dates, system, files and folders, registry, and the
+// message dialogs.
 #pragma once
 
 namespace folio {
 
-// Registers every handler listed below (call after RegisterBuiltInCommands).
-void RegisterCoreCommandHandlers();
-// Removes them again (tests that need the commands unhandled).
-void UnregisterCoreCommandHandlers();
+class Runtime;
 
-void RegisterTextCommands();      // StrLen ... SearchStr
-void RegisterNumberCommands();    // Random, DateToNum, NumToDate
-void RegisterSystemCommands();    // SystemInfo, mouse, LoadIcon, sounds
-void RegisterFileCommands();      // files, folders, file names
-void RegisterRegistryCommands();  // RegistryRead, RegistryWrite
+// Registers the handlers of every core module in `rt` (the control module
+// is registered by every runtime already).
+void RegisterCoreCommandModules(Runtime& rt);
+// Removes them again, control flow included (tests that need the commands
+// unhandled).
+void UnregisterCoreCommandModules(Runtime& rt);
 
 }  // namespace folio

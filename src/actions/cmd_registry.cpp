@@ -5,6 +5,8 @@
 #include "actions/cmd_internal.h"
 #include "actions/cmd_register.h"
 #include "actions/line_grammar.h"
+#include "actions/runtime.h"
+#include "actions/command_rows.h"
 #include "actions/variables.h"
 #include "common/messages.h"
 #include "common/number_format.h"
@@ -14,9 +16,7 @@
 namespace folio {
 namespace {
 
-compat::Registry* g_registry = nullptr;
-
-compat::Registry& Store() { return g_registry ? *g_registry : compat::Registry::Default(); }
+compat::Registry& Store() { return Runtime::Current().Registry(); }
 
 // Any text other than the listed root names selects the current user's root.
 compat::RegRoot RootOf(std::string_view text) {
@@ -40,7 +40,6 @@ std::string ErrorOf(int code) {
 
 }  // namespace
 
-void SetCommandRegistry(compat::Registry* registry) { g_registry = registry; }
 
 RegistryResult RegistryReadValue(std::string_view root_text, std::string_view path_text,
                                  std::string* value) {
@@ -108,18 +107,24 @@ RegistryResult RegistryWriteValue(std::string_view root_text, std::string_view p
   return res;
 }
 
-void RegisterRegistryCommands() {
-  RegisterCommandHandler(cmd::kRegistryRead, [](CommandContext& c) {
-    std::string value;
-    RegistryResult r = RegistryReadValue(c.Param(1), c.Param(2), &value);
-    if (!r.done) return;
-    if (r.error.empty()) cmdutil::SetResult(c, 3, value);
-    SetLastError(r.error);
-  });
-  RegisterCommandHandler(cmd::kRegistryWrite, [](CommandContext& c) {
-    RegistryResult r = RegistryWriteValue(c.Param(1), c.Param(2), c.Param(3));
-    if (r.done) SetLastError(r.error);
-  });
-}
+namespace {
+
+constexpr CommandRow kRows[] = {
+    {"RegistryRead", cmd::kRegistryRead, 3, 3, "TTV", kFactRefusedFromBrowser, [](CommandContext& c) {
+        std::string value;
+        RegistryResult r = RegistryReadValue(c.Param(1), c.Param(2), &value);
+        if (!r.done) return;
+        if (r.error.empty()) cmdutil::SetResult(c, 3, value);
+        SetLastError(r.error);
+      }},
+    {"RegistryWrite", cmd::kRegistryWrite, 3, 3, "TTT", kFactRefusedFromBrowser, [](CommandContext& c) {
+        RegistryResult r = RegistryWriteValue(c.Param(1), c.Param(2), c.Param(3));
+        if (r.done) SetLastError(r.error);
+      }},
+};
+
+}  // namespace
+
+CommandRows RegistryCommandRows() { return kRows; }
 
 }  // namespace folio

@@ -10,8 +10,6 @@ namespace compat {
 class Registry;
 }
 
-// The store the registry commands use (nullptr: the process-wide store).
-void SetCommandRegistry(compat::Registry* registry);
 
 // Reads a value: *value gets it and the result is empty, or the result is
 // the error text ([LastError]). `done` is false when the path is empty (then

@@ -24,8 +24,6 @@
 namespace folio {
 namespace {
 
-SoundService* g_sounds = nullptr;
-
 const char* ThemeId(SystemSoundKind kind) {
   switch (kind) {
     case SystemSoundKind::kInformation: return "dialog-information";
@@ -101,17 +99,6 @@ void SoundService::PlayTone(int frequency, int ms) {
   // The audible range the server's rate can carry; anything else is silence.
   if (ms > 0 && frequency >= 37 && frequency < 24000) ToneToServer(frequency, ms);
   std::this_thread::sleep_until(end);
-}
-
-SoundService& Sounds() {
-  static SoundService standard;
-  return g_sounds ? *g_sounds : standard;
-}
-
-SoundService* SetSounds(SoundService* sounds) {
-  SoundService* old = g_sounds;
-  g_sounds = sounds;
-  return old;
 }
 
 SystemSoundKind SystemSoundOf(std::string_view name) {

@@ -13,6 +13,8 @@
 #include "actions/host.h"
 #include "actions/interpreter.h"
 #include "actions/line_grammar.h"
+#include "actions/runtime.h"
+#include "actions/command_rows.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/number_format.h"
@@ -25,25 +27,12 @@ extern char** environ;
 namespace folio {
 namespace {
 
-DesktopService* g_desktop = nullptr;
-
 std::string WithoutTrailingBackslash(std::string s) {
   if (s.size() > 3 && (s.back() == '\\' || s.back() == '/')) s.pop_back();
   return s;
 }
 
 }  // namespace
-
-DesktopService& Desktop() {
-  static DesktopService none;
-  return g_desktop ? *g_desktop : none;
-}
-
-DesktopService* SetDesktop(DesktopService* desktop) {
-  DesktopService* old = g_desktop;
-  g_desktop = desktop;
-  return old;
-}
 
 std::vector<PointerStep> PointerPath(int x0, int y0, int x1, int y1) {
   std::vector<PointerStep> path;
@@ -105,10 +94,10 @@ void SystemInfo(CommandContext& c) {
       if (ch != '%') stripped += ch;
     value = EnvironmentValue(stripped);
   } else {
-    value = GetVariable(name);
+    value = c.Vars().GetVariable(name);
     // "[WindowsDir]" arrives already substituted: a parameter written as one
     // reference gives that reference's value.
-    std::string_view raw = TrimBlanks(c.eval.RawParam(0));
+    std::string_view raw = TrimBlanks(c.Written(1));
     if (value.empty() && raw.size() > 2 && raw.front() == '[' && raw.back() == ']' &&
         raw.find('[', 1) == std::string_view::npos)
       value = name;
@@ -121,7 +110,7 @@ void SetMousePos(CommandContext& c) {
   if (!TryStrToInt(c.Param(1), &x)) x = 0;
   if (!TryStrToInt(c.Param(2), &y))
     throw std::invalid_argument("'" + c.Param(2) + "' is not a valid integer value");
-  DesktopService& d = Desktop();
+  DesktopService& d = c.rt.Desktop();
   int cx = 0, cy = 0;
   d.PointerPosition(&cx, &cy);
   for (const PointerStep& p : PointerPath(cx, cy, x, y)) {
@@ -132,47 +121,53 @@ void SetMousePos(CommandContext& c) {
 
 void GetMousePos(CommandContext& c) {
   int x = 0, y = 0;
-  Desktop().PointerPosition(&x, &y);
+  c.rt.Desktop().PointerPosition(&x, &y);
   cmdutil::SetResult(c, 1, std::to_string(x));
   cmdutil::SetResult(c, 2, std::to_string(y));
 }
 
 void ClickMouse(CommandContext& c) {
-  DesktopService& d = Desktop();
+  DesktopService& d = c.rt.Desktop();
   if (!d.LeftButton(true)) return;
   c.host.BusyWait(100, nullptr);
   d.LeftButton(false);
 }
 
 void LoadIcon(CommandContext& c) {
-  SetLastError("");
+  c.Vars().SetLastError("");
   bool tray = SameText(c.Param(2), "TRAYICON");
-  DesktopService& d = Desktop();
+  DesktopService& d = c.rt.Desktop();
   if (tray && !d.HasTrayIcon()) return;
   std::string bytes, error;
   const std::string& file = c.Param(1);
   if (!file.empty() && !ReadFileForCommand(file, &bytes, &error)) {
-    SetLastError(error);
+    c.Vars().SetLastError(error);
     return;
   }
-  if (!d.SetIcon(tray, bytes, &error)) SetLastError(error);
+  if (!d.SetIcon(tray, bytes, &error)) c.Vars().SetLastError(error);
 }
 
 }  // namespace
 
-void RegisterSystemCommands() {
-  RegisterCommandHandler(cmd::kSystemInfo, SystemInfo);
-  RegisterCommandHandler(cmd::kSetMousePos, SetMousePos);
-  RegisterCommandHandler(cmd::kGetMousePos, GetMousePos);
-  RegisterCommandHandler(cmd::kClickMouse, ClickMouse);
-  RegisterCommandHandler(cmd::kLoadIcon, LoadIcon);
-  RegisterCommandHandler(cmd::kSystemSound, [](CommandContext& c) {
-    Sounds().PlaySystemSound(SystemSoundOf(c.Param(1)));
-  });
-  RegisterCommandHandler(cmd::kPlayTone, [](CommandContext& c) {
-    Sounds().PlayTone(ToneFrequency(c.Param(1)), 150);
-  });
-  RegisterCommandHandler(cmd::kSoundBuzzer, [](CommandContext&) { Sounds().PlayTone(100, 150); });
-}
+namespace {
+
+constexpr CommandRow kRows[] = {
+    {"SystemInfo", cmd::kSystemInfo, 2, 2, "TV", 0, SystemInfo},
+    {"SetMousePos", cmd::kSetMousePos, 2, 2, "NN", 0, SetMousePos},
+    {"GetMousePos", cmd::kGetMousePos, 2, 2, "VV", 0, GetMousePos},
+    {"ClickMouse", cmd::kClickMouse, 0, 0, "", kFactRefusedFromBrowser, ClickMouse},
+    {"LoadIcon", cmd::kLoadIcon, 2, 2, "FT", 0, LoadIcon},
+    {"SystemSound", cmd::kSystemSound, 1, 1, "T", 0, [](CommandContext& c) {
+        c.rt.Sounds().PlaySystemSound(SystemSoundOf(c.Param(1)));
+      }},
+    {"PlayTone", cmd::kPlayTone, 1, 1, "N", 0, [](CommandContext& c) {
+        c.rt.Sounds().PlayTone(ToneFrequency(c.Param(1)), 150);
+      }},
+    {"SoundBuzzer", cmd::kSoundBuzzer, 0, 0, "", 0, [](CommandContext& c) { c.rt.Sounds().PlayTone(100, 150); }},
+};
+
+}  // namespace
+
+CommandRows SystemCommandRows() { return kRows; }
 
 }  // namespace folio

@@ -37,10 +37,8 @@ class DesktopService {
   }
 };
 
-DesktopService& Desktop();
-// Installs the player's service (nullptr: the do-nothing one). Returns the
-// previous one.
-DesktopService* SetDesktop(DesktopService* desktop);
+// The player installs its service in the runtime (Runtime::SetDesktop);
+// without one the do-nothing service above answers.
 
 // The kinds of system sound.
 enum class SystemSoundKind { kInformation, kWarning, kError, kQuestion, kDefault, kBeep };
@@ -56,8 +54,7 @@ class SoundService {
   virtual void PlayTone(int frequency, int ms);
 };
 
-SoundService& Sounds();
-SoundService* SetSounds(SoundService* sounds);
+// The runtime's sound output (Runtime::Sounds; the default unless one is set).
 
 // The sound a name designates ("SystemAsterisk", ... any case).
 SystemSoundKind SystemSoundOf(std::string_view name);

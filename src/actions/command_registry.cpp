@@ -1,66 +1,51 @@
 #include "actions/command_registry.h"
 
-#include <unordered_map>
-#include <vector>
-
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 
 namespace folio {
-namespace {
-
-struct Registry {
-  std::vector<CommandHandler> by_id = std::vector<CommandHandler>(cmd::kMaxBuiltInId + 1);
-  std::unordered_map<int, CommandHandler> others;
-  CommandHandler plugin;
-};
-
-Registry& R() {
-  static Registry r;
-  return r;
-}
-
-}  // namespace
 
 void CommandContext::Error(int code, std::string_view text, int number) {
-  ReportError(&eval, code, text, number);
+  ReportError(&eval_, code, text, number);
 }
 
 bool CommandContext::DeferPageChange() {
-  if (eval.source_kind != kSourcePageEnter || !eval.RestIsInert()) return false;
-  eval.TakeSuspensionHold();
+  if (eval_.source_kind != kSourcePageEnter || !eval_.RestIsInert()) return false;
+  eval_.TakeSuspensionHold();
   return true;
 }
 
-void RegisterCommandHandler(int id, CommandHandler handler) {
-  Registry& r = R();
+CommandHandlers::CommandHandlers() : by_id_(cmd::kMaxBuiltInId + 1) {}
+
+void CommandHandlers::Register(int id, CommandHandler handler) {
   ++detail::command_handler_version;
-  if (id >= 0 && id < static_cast<int>(r.by_id.size()))
-    r.by_id[id] = std::move(handler);
+  if (id >= 0 && id < static_cast<int>(by_id_.size()))
+    by_id_[id] = std::move(handler);
   else if (handler)
-    r.others[id] = std::move(handler);
+    others_[id] = std::move(handler);
   else
-    r.others.erase(id);
+    others_.erase(id);
 }
 
-void UnregisterCommandHandler(int id) { RegisterCommandHandler(id, nullptr); }
-
-const CommandHandler* FindCommandHandler(int id) {
-  Registry& r = R();
-  if (id >= 0 && id < static_cast<int>(r.by_id.size()))
-    return r.by_id[id] ? &r.by_id[id] : nullptr;
-  auto it = r.others.find(id);
-  return it == r.others.end() ? nullptr : &it->second;
+const CommandHandler* CommandHandlers::Find(int id) const {
+  if (id >= 0 && id < static_cast<int>(by_id_.size())) return by_id_[id] ? &by_id_[id] : nullptr;
+  auto it = others_.find(id);
+  return it == others_.end() ? nullptr : &it->second;
 }
 
-void SetPluginCommandHandler(CommandHandler handler) {
-  Registry& r = R();
+void CommandHandlers::SetPlugin(CommandHandler handler) {
   ++detail::command_handler_version;
-  r.plugin = std::move(handler);
+  plugin_ = std::move(handler);
 }
 
-const CommandHandler* PluginCommandHandler() {
-  Registry& r = R();
-  return r.plugin ? &r.plugin : nullptr;
+void RegisterCommandHandler(int id, CommandHandler handler) {
+  Runtime::Current().Handlers().Register(id, std::move(handler));
 }
+void UnregisterCommandHandler(int id) { Runtime::Current().Handlers().Unregister(id); }
+const CommandHandler* FindCommandHandler(int id) { return Runtime::Current().Handlers().Find(id); }
+void SetPluginCommandHandler(CommandHandler handler) {
+  Runtime::Current().Handlers().SetPlugin(std::move(handler));
+}
+const CommandHandler* PluginCommandHandler() { return Runtime::Current().Handlers().Plugin(); }
 
 }  // namespace folio

@@ -1,5 +1,7 @@
-// The action store: every command the player knows, in groups (the built-in
-// group "_FOK" first, then one group per loaded plug-in), and lookups by name.
+// The action store: every command a publication's runtime knows, in groups
+// (the built-in group "_FOK" first, then one group per loaded plug-in), and
+// lookups by name. The built-in group is made from the command rows of the
+// modules that own the commands (command_rows.h).
 #pragma once
 
 #include <array>
@@ -8,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace folio {
@@ -36,6 +39,7 @@ struct ActionRec {
   uint8_t min = 0;
   uint8_t max = 0;
   uint8_t hidden = 0;  // a hidden action is never found by name
+  uint8_t facts = 0;   // CommandFact bits (built-in commands only)
   ActionRec* next = nullptr;
 };
 
@@ -66,8 +70,66 @@ struct ActionGroupRec {
   std::vector<std::unique_ptr<EffectRec>> effect_storage;
 };
 
+// Facts of a built-in command that the interpreter acts on.
+enum CommandFact : uint8_t {
+  kFactSelfPreparing = 1,       // prepares its own parameters (Math, SetVar...)
+  kFactOpenEnded = 2,           // takes 1 to 10 parameters (Call)
+  kFactPageChanging = 4,        // changes the page
+  kFactRefusedFromBrowser = 8,  // refused when a web page asks for it
+};
+
 constexpr const char* kBuiltInGroupName = "_FOK";
 constexpr int kBuiltInCommandCount = 201;
+
+struct FoundAction {
+  ActionGroupRec* group = nullptr;
+  ActionRec* action = nullptr;
+  explicit operator bool() const { return action != nullptr; }
+};
+struct FoundEffect {
+  ActionGroupRec* group = nullptr;
+  EffectRec* effect = nullptr;
+  explicit operator bool() const { return effect != nullptr; }
+};
+
+// The groups of one runtime.
+class ActionStore {
+ public:
+  ActionStore() = default;
+  ~ActionStore();
+  ActionStore(const ActionStore&) = delete;
+  ActionStore& operator=(const ActionStore&) = delete;
+
+  // Starts a new group list holding only the built-in group with its 201
+  // commands. Frees any previous list first.
+  void RegisterBuiltIns();
+  ActionGroupRec* NewGroup(std::string_view name, std::string_view file_name, void* module,
+                           uint8_t kind);
+  ActionRec* AddAction(ActionGroupRec* group, int32_t id, std::string_view name, uint8_t min,
+                       uint8_t max, const uint8_t* kinds);
+  void SetHidden(ActionRec* action, bool hidden);
+  FoundAction FindUpper(const std::string& upper_word);
+  FoundEffect FindEffect(std::string_view name) const;
+  ActionGroupRec* FindGroup(std::string_view name) const;
+  ActionGroupRec* FindGroupByFile(std::string_view file_name) const;
+  ActionGroupRec* First() const { return groups_.empty() ? nullptr : groups_.front().get(); }
+  ActionGroupRec* BuiltIn() const;
+  void Free(ActionGroupRec* group);
+  void FreeAll();
+  void Keywords(std::vector<std::string>& list) const;
+
+ private:
+  void Relink();
+  void Changed();
+  void BuildIndex();
+
+  std::vector<std::unique_ptr<ActionGroupRec>> groups_;  // list order
+  // Upper-cased name -> first visible action in search order.
+  std::unordered_map<std::string, FoundAction> index_;
+  bool index_valid_ = false;
+};
+
+// --- the installed runtime's store (Runtime::Current().Store()) ---------------
 
 // Starts a new, empty group list holding only the built-in group with its
 // 201 commands. Frees any previous list first.
@@ -81,17 +143,6 @@ ActionRec* AddAction(ActionGroupRec* group, int32_t id, std::string_view name, u
 EffectRec* AddEffect(ActionGroupRec* group, int32_t id, std::string_view name);
 // Hides or shows an action (a hidden action is never found by name).
 void SetActionHidden(ActionRec* action, bool hidden);
-
-struct FoundAction {
-  ActionGroupRec* group = nullptr;
-  ActionRec* action = nullptr;
-  explicit operator bool() const { return action != nullptr; }
-};
-struct FoundEffect {
-  ActionGroupRec* group = nullptr;
-  EffectRec* effect = nullptr;
-  explicit operator bool() const { return effect != nullptr; }
-};
 
 // First non-hidden action over all groups in list order (then registration
 // order) whose name equals `word` without regard to case.
@@ -110,8 +161,10 @@ void FreeAllActionGroups();
 // The six reserved words, then the name of every non-hidden action.
 void ActionKeywords(std::vector<std::string>& list);
 
-// Changes whenever the store changes (registration, hiding, freeing), so
-// that callers may cache lookups. Inline: the interpreter reads it per line.
+// Changes whenever a store changes (registration, hiding, freeing), so that
+// callers may cache lookups. A stamp counted over every store of the
+// process, so that a lookup remembered from one store is never taken for
+// another's. Inline: the interpreter reads it per line.
 namespace detail {
 inline uint64_t action_store_version = 1;
 }
@@ -173,10 +226,14 @@ enum : int32_t {
 constexpr int32_t kMaxBuiltInId = 202;
 }  // namespace cmd
 
-// Attributes of built-in commands, by identifier.
-bool IsSelfPreparingCommand(int32_t id);   // Math, SetVar, Call, DefineVar, WhileEx, IfEx
-bool IsOpenEndedCommand(int32_t id);       // Call: 1 to 10 parameters
-bool IsPageChangingCommand(int32_t id);
-bool IsRefusedFromBrowserLink(int32_t id);  // plug-in commands are refused as well
+// Facts of built-in commands, by identifier (from their command rows).
+uint8_t CommandFacts(int32_t id);
+inline bool IsSelfPreparingCommand(int32_t id) { return CommandFacts(id) & kFactSelfPreparing; }
+inline bool IsOpenEndedCommand(int32_t id) { return CommandFacts(id) & kFactOpenEnded; }
+inline bool IsPageChangingCommand(int32_t id) { return CommandFacts(id) & kFactPageChanging; }
+// Plug-in commands are refused as well.
+inline bool IsRefusedFromBrowserLink(int32_t id) {
+  return CommandFacts(id) & kFactRefusedFromBrowser;
+}
 
 }  // namespace folio

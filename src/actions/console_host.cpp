@@ -141,31 +141,4 @@ void ConsoleHost::BusyWait(int ms, const std::function<bool()>& stop) {
   if (!instant_delay_) ActionHost::BusyWait(ms, stop);
 }
 
-void RegisterDialogCommands() {
-  RegisterCommandHandler(cmd::kAlertBox, [](CommandContext& c) {
-    c.host.MessageDialog(c.Param(1), c.Param(2), c.host.LanguageString("L_OK"),
-                         c.host.DialogPicture("ALERTBOXIMAGE"));
-  });
-  RegisterCommandHandler(cmd::kMessageBox, [](CommandContext& c) {
-    int b = c.host.MessageDialog(c.Param(1), c.Param(2), c.Param(3),
-                                 c.host.DialogPicture("MSGBOXIMAGE"));
-    SetVariable(c.Param(4), std::to_string(b));
-  });
-  RegisterCommandHandler(cmd::kInputBox, [](CommandContext& c) {
-    std::string text;
-    c.host.InputDialog(c.Param(1), c.Param(2), GetVariable(c.Param(3)),
-                       c.host.LanguageString("L_CANCEL"), c.host.LanguageString("L_OK"), &text);
-    SetVariable(c.Param(3), text);
-  });
-  RegisterCommandHandler(cmd::kExit, [](CommandContext& c) {
-    bool close = c.Param(1).empty() && c.Param(2).empty();
-    if (!close)
-      close = c.host.MessageDialog(c.Param(1), c.Param(2),
-                                   c.host.LanguageString("L_YES") + "|" +
-                                       c.host.LanguageString("L_NO"),
-                                   c.host.DialogPicture("EXITBOXIMAGE")) == 1;
-    if (close) c.host.CloseMainWindow();
-  });
-}
-
 }  // namespace folio

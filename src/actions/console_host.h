@@ -56,8 +56,4 @@ class ConsoleHost : public ActionHost {
   bool instant_delay_ = false;
 };
 
-// Handlers of the message-dialog commands (AlertBox, MessageBox, InputBox,
-// Exit) over the host's dialogs.
-void RegisterDialogCommands();
-
 }  // namespace folio

@@ -5,11 +5,6 @@
 
 namespace folio {
 
-ActionHost& detail::DefaultHost() {
-  static ActionHost host;
-  return host;
-}
-
 namespace {
 
 void SleepUntil(int ms, const std::function<bool()>& stop, int step_ms) {
@@ -37,11 +32,5 @@ void ActionHost::Wait(int ms, bool suspended, const std::function<bool()>& stop)
 }
 
 void ActionHost::BusyWait(int ms, const std::function<bool()>& stop) { SleepUntil(ms, stop, 1); }
-
-ActionHost* SetHost(ActionHost* host) {
-  ActionHost* old = detail::current_host;
-  detail::current_host = host;
-  return old;
-}
 
 }  // namespace folio

@@ -117,16 +117,11 @@ class ActionHost {
   virtual void PauseNotification(bool resume) { (void)resume; }
 };
 
-// The host the interpreter uses; never null (a do-nothing host by default).
-// Inline: the interpreter asks for it on every line.
-namespace detail {
-inline ActionHost* current_host = nullptr;
-ActionHost& DefaultHost();
-}  // namespace detail
-inline ActionHost& Host() {
-  return detail::current_host ? *detail::current_host : detail::DefaultHost();
-}
-// Installs a host (nullptr restores the default). Returns the previous one.
+// The installed runtime's host (Runtime::Current().Host()); never null (a
+// do-nothing host by default).
+ActionHost& Host();
+// Installs a host in the installed runtime (nullptr restores the default).
+// Returns the previous one.
 ActionHost* SetHost(ActionHost* host);
 
 }  // namespace folio

@@ -7,6 +7,8 @@
 #include "actions/command_registry.h"
 #include "actions/expression.h"
 #include "actions/host.h"
+#include "actions/interpreter_internal.h"
+#include "actions/runtime.h"
 #include "actions/line_grammar.h"
 #include "actions/substitution_template.h"
 #include "actions/variables.h"
@@ -83,28 +85,6 @@ struct LineInfo {
 
 namespace {
 
-struct RunState {
-  int32_t generation = 1;
-  int32_t live = 0;
-  int32_t suspension = 0;
-  bool abort = false;
-  int max_depth = 200;
-  int debug_mode = 0;
-  std::vector<TActionEval*> stack;
-  EmbeddedNameResolver embedded;
-  DebugFileMap debug_map;
-  // Subroutine text, split once.
-  std::string sub_text;
-  std::vector<std::string_view> sub_lines;
-  bool hooks_installed = false;
-  RunStartObserver run_started;
-};
-
-RunState& S() {
-  static RunState s;
-  return s;
-}
-
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
@@ -127,26 +107,6 @@ int FindLabel(const std::vector<std::string_view>& lines, std::string_view targe
   for (size_t i = 0; i < lines.size(); ++i)
     if (SameText(TrimRightBlanks(lines[i]), label)) return static_cast<int>(i);
   return -1;
-}
-
-void InstallHooks() {
-  RunState& s = S();
-  if (s.hooks_installed) return;
-  s.hooks_installed = true;
-  if (!FirstActionGroup()) RegisterBuiltInCommands();
-  RegisterControlCommands();
-  VariableHooks& h = Vars().Hooks();
-  h.local_store = [](bool create) -> TVarStringList* {
-    TActionEval* e = CurrentInterpreter();
-    if (!e) return nullptr;
-    if (!e->locals && create) e->locals = std::make_unique<TVarStringList>();
-    return e->locals.get();
-  };
-  h.show_error_box = [](const std::string& text) {
-    ActionHost& host = Host();
-    host.MessageDialog(host.LanguageString("L_ERRORTITLE"), text, host.LanguageString("L_OK"),
-                       host.DialogPicture("ALERTBOXIMAGE"));
-  };
 }
 
 // The commonest numeric texts in loops: whole numbers ("12", left as they
@@ -199,34 +159,35 @@ std::string ErrorMessageText(int code, std::string_view text, int number) {
 }
 
 // --------------------------------------------------------------------------
-// Process-wide state
+// Run state
 
-void ResetInterpreterState() {
-  RunState& s = S();
+void ResetInterpreterState(Runtime& rt) {
+  RunState& s = rt.Run();
   ++s.generation;
   s.abort = false;
   s.live = 0;
   s.suspension = 0;
 }
-int32_t GenerationNumber() { return S().generation; }
-int32_t LiveInterpreters() { return S().live; }
-int32_t SuspensionCounter() { return S().suspension; }
-void SetSuspensionCounter(int32_t v) { S().suspension = v < 0 ? 0 : v; }
-bool GeneralAbort() { return S().abort; }
-void SetGeneralAbort(bool on) { S().abort = on; }
-TActionEval* CurrentInterpreter() {
-  auto& st = S().stack;
+TActionEval* CurrentInterpreter(Runtime& rt) {
+  auto& st = rt.Run().stack;
   return st.empty() ? nullptr : st.back();
 }
-void SetMaxRunDepth(int depth) { S().max_depth = depth < 1 ? 1 : depth; }
-int MaxRunDepth() { return S().max_depth; }
-void SetDebugMode(int mode) { S().debug_mode = mode; }
-int DebugMode() { return S().debug_mode; }
-void SetEmbeddedNameResolver(EmbeddedNameResolver r) { S().embedded = std::move(r); }
-void SetDebugFileMap(DebugFileMap m) { S().debug_map = std::move(m); }
+
+void ResetInterpreterState() { ResetInterpreterState(Runtime::Current()); }
+int32_t GenerationNumber() { return Runtime::Current().Run().generation; }
+int32_t LiveInterpreters() { return Runtime::Current().Run().live; }
+int32_t SuspensionCounter() { return Runtime::Current().Run().suspension; }
+void SetSuspensionCounter(int32_t v) { Runtime::Current().Run().suspension = v < 0 ? 0 : v; }
+bool GeneralAbort() { return Runtime::Current().Run().abort; }
+void SetGeneralAbort(bool on) { Runtime::Current().Run().abort = on; }
+TActionEval* CurrentInterpreter() { return CurrentInterpreter(Runtime::Current()); }
+void SetMaxRunDepth(int depth) { Runtime::Current().Run().max_depth = depth < 1 ? 1 : depth; }
+int MaxRunDepth() { return Runtime::Current().Run().max_depth; }
+void SetDebugMode(int mode) { Runtime::Current().SetDebugMode(mode); }
+int DebugMode() { return Runtime::Current().DebugMode(); }
 
 void SetSubroutineText(std::string text) {
-  RunState& s = S();
+  RunState& s = Runtime::Current().Run();
   s.sub_text = std::move(text);
   s.sub_lines = SplitLines(s.sub_text);
 }
@@ -269,8 +230,8 @@ bool IsFileKind(uint8_t kind) {
 
 // What follows substitution: the literal mark, arithmetic, the embedded
 // file lookup and the data file reduction.
-void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool substituted,
-                       bool* literal) {
+void FinishPreparation(Runtime& rt, std::string& param, uint8_t kind, bool allow_eval,
+                       bool substituted, bool* literal) {
   bool lit = false;
   if (kind != kKindVariable && kind != kKindObjName && kind != kKindMenuItem && !param.empty() &&
       param[0] == '!') {
@@ -287,10 +248,10 @@ void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool s
       if (TryEvaluate(param, &result)) param = std::move(result);
     }
   } else if (kind == kKindFileName || kind == kKindFileName2) {
-    RunState& s = S();
-    if (!param.empty() && !substituted && !lit && !HasDrivePart(param) && s.embedded) {
+    const Runtime::EmbeddedNameResolver& embedded = rt.EmbeddedNames();
+    if (!param.empty() && !substituted && !lit && !HasDrivePart(param) && embedded) {
       std::string stored;
-      if (s.embedded(param, &stored)) param = std::move(stored);
+      if (embedded(param, &stored)) param = std::move(stored);
     }
   } else if (kind == kKindDataFile) {
     if (!substituted && !lit) param = std::string(FileNamePart(param));
@@ -302,27 +263,25 @@ void FinishPreparation(std::string& param, uint8_t kind, bool allow_eval, bool s
 
 void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool allow_eval,
                       bool* literal) {
+  Runtime& rt = eval ? eval->rt : Runtime::Current();
   bool substituted = false;
   const bool file_kind = IsFileKind(kind);
   if (param.find('[') != std::string::npos) {
     substituted = true;
     if (file_kind) {
-      param = SubstituteVariables(TrimBlanks(param));
-      RunState& s = S();
-      if (s.debug_mode != 0 && s.debug_map) {
-        std::string_view name = FileNamePart(param);
-        std::string_view folder = std::string_view(param).substr(0, param.size() - name.size());
-        std::string mapped;
-        if (SameText(folder, "embedded:\\\\\\") && s.debug_map(name, &mapped)) param = mapped;
-      }
+      param = rt.Vars().SubstituteVariables(TrimBlanks(param));
+      std::string_view name = FileNamePart(param);
+      std::string_view folder = std::string_view(param).substr(0, param.size() - name.size());
+      std::string mapped;
+      if (SameText(folder, "embedded:\\\\\\") && rt.DebugFilePath(name, &mapped)) param = mapped;
     } else {
       std::string local;
       std::string& out = eval ? eval->scratch : local;
-      Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
+      rt.Vars().SubstituteInto(param, out, kind == kKindNumber, kind == kKindVariable);
       param.swap(out);
     }
   }
-  FinishPreparation(param, kind, allow_eval, substituted, literal);
+  FinishPreparation(rt, param, kind, allow_eval, substituted, literal);
 }
 
 // --------------------------------------------------------------------------
@@ -333,8 +292,7 @@ std::string CommonErrorText(std::exception_ptr e) {
     if (e) std::rethrow_exception(e);
     return Message(242);
   } catch (const FileOpenError& x) {
-    std::string m = x.what();
-    return "Impossible d'ouvrir le fichier " + (m.size() > 17 ? m.substr(17) : std::string());
+    return "Impossible d'ouvrir le fichier \"" + x.file() + "\". " + x.reason();
   } catch (const InOutError& x) {
     return ErrorText(x.code());
   } catch (const std::bad_alloc&) {
@@ -346,10 +304,10 @@ std::string CommonErrorText(std::exception_ptr e) {
   }
 }
 
-void ReportException(std::exception_ptr e) {
+void ReportException(Runtime& rt, std::exception_ptr e) {
   std::string text = CommonErrorText(e);
   try {
-    Host().ErrorReport(text);
+    rt.Host().ErrorReport(text);
   } catch (...) {
   }
 }
@@ -360,13 +318,14 @@ void ReportException(std::exception_ptr e) {
 void ReportError(TActionEval* eval, int code, std::string_view text, int number) {
   std::string msg = ErrorMessageText(code, text, number);
   if (!eval) {
-    SetLastError(msg);
+    Runtime::Current().Vars().SetLastError(msg);
     return;
   }
-  ActionHost& host = Host();
+  Runtime& rt = eval->rt;
+  ActionHost& host = rt.Host();
   DebuggerHooks* dbg = host.Debugger();
   if (dbg) {
-    SetLastError(msg);
+    rt.Vars().SetLastError(msg);
     host.PauseNotification(false);
     int answer = dbg->Report(eval->ActionText(), msg, eval->action_name, false, eval->line_number,
                              eval->source_kind);
@@ -374,7 +333,7 @@ void ReportError(TActionEval* eval, int code, std::string_view text, int number)
       eval->error_code = code;
     } else if (answer == 3) {
       eval->error_code = code;
-      SetGeneralAbort(true);
+      rt.Run().abort = true;
       if (eval->source_kind != kSourceShutdown) host.CloseMainWindow();
     }
     host.PauseNotification(true);
@@ -384,30 +343,31 @@ void ReportError(TActionEval* eval, int code, std::string_view text, int number)
   std::string full(eval->CurrentWordAsWritten());
   full += "\r\r";
   full += msg;
-  SetLastError(full);
+  rt.Vars().SetLastError(full);
 }
 
 // --------------------------------------------------------------------------
 // TActionEval
 
-TActionEval::TActionEval(std::string_view text, uint8_t flags_, uint8_t kind, int type,
-                         std::string name)
-    : action_name(std::move(name)), flags(flags_), source_kind(kind), object_type(type) {
-  RunState& s = S();
+TActionEval::TActionEval(Runtime& runtime, std::string_view text, uint8_t flags_, uint8_t kind,
+                         int type, std::string name)
+    : rt(runtime), action_name(std::move(name)), flags(flags_), source_kind(kind),
+      object_type(type) {
+  RunState& s = rt.Run();
   run_number = s.live + 1;
   s.live = run_number;
   generation = s.generation;
   text_.assign(text);
   lines_ = SplitLines(text_);
   info_.resize(lines_.size());
-  if (DebuggerHooks* dbg = Host().Debugger()) {
+  if (DebuggerHooks* dbg = rt.Host().Debugger()) {
     if (run_number == 1) dbg->NewTopLevelRun();
     if (!(text_.size() >= 8 && SameText(std::string_view(text_).substr(0, 8), "DebugOff")))
       dbg->ActionStarts(run_number, action_name, object_type, source_kind);
   }
   if (source_kind >= 1 && source_kind <= kSourceLastObjectEvent &&
-      Vars().CurrentObjectName() != action_name) {
-    Vars().SetCurrentObjectName(action_name);
+      rt.Vars().CurrentObjectName() != action_name) {
+    rt.Vars().SetCurrentObjectName(action_name);
     owns_self = true;
   }
   if (flags & kRunImmediate) {
@@ -418,8 +378,8 @@ TActionEval::TActionEval(std::string_view text, uint8_t flags_, uint8_t kind, in
 
 TActionEval::~TActionEval() {
   locals.reset();
-  if (owns_self) Vars().SetCurrentObjectName(std::string());
-  RunState& s = S();
+  if (owns_self) rt.Vars().SetCurrentObjectName(std::string());
+  RunState& s = rt.Run();
   if (s.live > 0) --s.live;
 }
 
@@ -465,11 +425,11 @@ void TActionEval::Prepare(int i, uint8_t kind, bool allow_eval) {
     if (SubstitutionTemplate* tpl = li.Template(i)) {
       literal[i] = false;
       if ((kind == kKindNumber || kind == kKindMixed) && allow_eval &&
-          tpl->WholeArithmetic(Vars(), params[i]))
+          tpl->WholeArithmetic(rt.Vars(), params[i]))
         return;
-      tpl->Substitute(Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
+      tpl->Substitute(rt.Vars(), params[i], kind == kKindNumber, kind == kKindVariable);
       bool lit = false;
-      FinishPreparation(params[i], kind, allow_eval, true, &lit);
+      FinishPreparation(rt, params[i], kind, allow_eval, true, &lit);
       literal[i] = lit;
       return;
     }
@@ -504,7 +464,7 @@ VarLookupCache* TActionEval::LineLookupCache(int slot) {
 
 void TActionEval::TakeSuspensionHold() {
   ++suspension_holds;
-  ++S().suspension;
+  ++rt.Run().suspension;
 }
 
 bool TActionEval::RestIsInert() const {
@@ -544,16 +504,16 @@ LineInfo& TActionEval::ScanLine(int n) {
       li.kind = LineInfo::kCommand;
   }
   if (li.kind == LineInfo::kCommand && li.store_version != ActionStoreVersion()) {
-    li.found = FindActionUpper(li.upper);
+    li.found = rt.Store().FindUpper(li.upper);
     li.store_version = ActionStoreVersion();
     li.handler_version = 0;
     if (li.found) {
-      const int32_t id = li.found.action->id;
+      const uint8_t facts = li.found.action->facts;
       li.builtin = li.found.group->kind == 0;
-      li.self_preparing = li.builtin && IsSelfPreparingCommand(id);
-      li.page_changing = li.builtin && IsPageChangingCommand(id);
-      li.open_ended = li.builtin && IsOpenEndedCommand(id);
-      li.refused_from_browser = !li.builtin || IsRefusedFromBrowserLink(id);
+      li.self_preparing = li.builtin && (facts & kFactSelfPreparing);
+      li.page_changing = li.builtin && (facts & kFactPageChanging);
+      li.open_ended = li.builtin && (facts & kFactOpenEnded);
+      li.refused_from_browser = !li.builtin || (facts & kFactRefusedFromBrowser);
     }
   }
   return li;
@@ -602,7 +562,7 @@ struct InterpreterAccess {
 int BlockOpener(TActionEval& e, bool loop) { return InterpreterAccess::Opener(e, loop); }
 
 void TActionEval::HandleReserved(LineInfo& li) {
-  DebuggerHooks* dbg = debug_off_depth <= 0 ? Host().Debugger() : nullptr;
+  DebuggerHooks* dbg = debug_off_depth <= 0 ? rt.Host().Debugger() : nullptr;
   auto hook = [&](int kind) {
     if (dbg) dbg->Line(run_number, line_number, kind);
   };
@@ -737,12 +697,12 @@ void TActionEval::ExecuteCommand(LineInfo& li, DebuggerHooks* dbg) {
 void TActionEval::Dispatch(LineInfo& li) {
   ActionGroupRec* g = li.found.group;
   ActionRec* a = li.found.action;
-  ActionHost& host = Host();
-  CommandContext ctx(*this, host, g, a);
+  ActionHost& host = rt.Host();
+  CommandContext ctx(*this, rt, host, g, a);
   try {
     if (!li.builtin) {
       for (int i = 0; i < param_count; ++i) Prepare(i, a->kinds[i], true);
-      if (const CommandHandler* h = PluginCommandHandler()) (*h)(ctx);
+      if (const CommandHandler* h = rt.Handlers().Plugin()) (*h)(ctx);
       return;
     }
     if (!li.self_preparing) {
@@ -760,7 +720,7 @@ void TActionEval::Dispatch(LineInfo& li) {
       li.unchanged_separator = separator;
     }
     if (li.page_changing) {
-      if (S().debug_mode == 1) {
+      if (rt.Run().debug_mode == 1) {
         ReportError(this, kErrPageChangeInPageTest);
         return;
       }
@@ -770,7 +730,7 @@ void TActionEval::Dispatch(LineInfo& li) {
       }
     }
     if (li.handler_version != CommandHandlerVersion()) {
-      li.handler = FindCommandHandler(a->id);
+      li.handler = rt.Handlers().Find(a->id);
       li.handler_version = CommandHandlerVersion();
       auto* fn = li.handler ? li.handler->target<void (*)(CommandContext&)>() : nullptr;
       li.direct = fn ? *fn : nullptr;
@@ -782,14 +742,14 @@ void TActionEval::Dispatch(LineInfo& li) {
     else
       host.UnhandledCommand(ctx);
   } catch (...) {
-    ReportException(std::current_exception());
+    ReportException(rt, std::current_exception());
     if (error_code == 0) error_code = kErrHandlerException;
   }
 }
 
 void TActionEval::Step() {
-  RunState& s = S();
-  ActionHost& host = Host();
+  RunState& s = rt.Run();
+  ActionHost& host = rt.Host();
   host.BeforeLine();
   if (started) {
     if (s.suspension == 0)
@@ -833,7 +793,7 @@ void TActionEval::Step() {
 }
 
 void TActionEval::Run() {
-  RunState& s = S();
+  RunState& s = rt.Run();
   s.stack.push_back(this);
   TVarStringList::BumpEpoch();  // another local store is current
   line_number = start_line_;
@@ -845,7 +805,7 @@ void TActionEval::Run() {
         break;
     }
   } catch (...) {
-    ReportException(std::current_exception());
+    ReportException(rt, std::current_exception());
     if (error_code == 0) error_code = kErrHandlerException;
   }
   s.suspension -= suspension_holds;
@@ -860,11 +820,10 @@ void TActionEval::Run() {
 
 namespace {
 
-bool EnterRun() {
-  InstallHooks();
-  RunState& s = S();
+bool EnterRun(Runtime& rt) {
+  RunState& s = rt.Run();
   if (static_cast<int>(s.stack.size()) >= s.max_depth || s.live >= s.max_depth) {
-    ReportError(CurrentInterpreter(), kErrNestingTooDeep);
+    ReportError(CurrentInterpreter(rt), kErrNestingTooDeep);
     return false;
   }
   return true;
@@ -872,37 +831,48 @@ bool EnterRun() {
 
 }  // namespace
 
-void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
-               const std::string& action_name) {
+void RunAction(Runtime& rt, std::string_view text, uint8_t flags, uint8_t source_kind,
+               int object_type, const std::string& action_name) {
   try {
-    if (!EnterRun()) return;
-    if (S().run_started) S().run_started(source_kind, action_name, LiveInterpreters() + 1);
-    TActionEval eval(text, flags, source_kind, object_type, action_name);
+    if (!EnterRun(rt)) return;
+    RunState& s = rt.Run();
+    if (s.run_started) s.run_started(source_kind, action_name, s.live + 1);
+    TActionEval eval(rt, text, flags, source_kind, object_type, action_name);
     eval.Run();
   } catch (...) {
-    ReportException(std::current_exception());
+    ReportException(rt, std::current_exception());
   }
 }
 
-void SetRunStartObserver(RunStartObserver observer) { S().run_started = std::move(observer); }
-
-bool RunSubroutine(const std::string& label, uint8_t flags) {
+bool RunSubroutine(Runtime& rt, const std::string& label, uint8_t flags) {
   try {
-    InstallHooks();
-    RunState& s = S();
+    RunState& s = rt.Run();
     int index = FindLabel(s.sub_lines, label);
     if (index < 0) return false;
-    if (!EnterRun()) return true;
-    if (s.run_started) s.run_started(kSourceSubroutine, label, LiveInterpreters() + 1);
+    if (!EnterRun(rt)) return true;
+    if (s.run_started) s.run_started(kSourceSubroutine, label, s.live + 1);
     // The run keeps its own copy of the text: a subroutine may replace the
     // subroutine text while it runs.
-    TActionEval eval(s.sub_text, flags, kSourceSubroutine, kObjectTypeMainWindow, label);
+    TActionEval eval(rt, s.sub_text, flags, kSourceSubroutine, kObjectTypeMainWindow, label);
     eval.start_line_ = index + 1;
     eval.Run();
   } catch (...) {
-    ReportException(std::current_exception());
+    ReportException(rt, std::current_exception());
   }
   return true;
+}
+
+void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
+               const std::string& action_name) {
+  RunAction(Runtime::Current(), text, flags, source_kind, object_type, action_name);
+}
+
+bool RunSubroutine(const std::string& label, uint8_t flags) {
+  return RunSubroutine(Runtime::Current(), label, flags);
+}
+
+void SetRunStartObserver(RunStartObserver observer) {
+  Runtime::Current().Run().run_started = std::move(observer);
 }
 
 int FindLabelLine(TActionEval& e, std::string_view target) {

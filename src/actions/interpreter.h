@@ -1,6 +1,6 @@
 // The action interpreter: one TActionEval per run of an action, runs nesting
 // as a stack, the run loop with its block (skip) state, jumps, subroutines,
-// error reporting, and the process-wide run state (generation, abort flag,
+// error reporting, and the run state of a runtime (generation, abort flag,
 // suspension counter, live-run count).
 #pragma once
 
@@ -20,6 +20,7 @@ namespace folio {
 
 class TVarStringList;
 class ActionHost;
+class Runtime;
 class DebuggerHooks;
 struct LineInfo;
 struct VarLookupCache;
@@ -92,8 +93,8 @@ enum SkipState : uint8_t {
 
 class TActionEval {
  public:
-  TActionEval(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
-              std::string action_name);
+  TActionEval(Runtime& rt, std::string_view text, uint8_t flags, uint8_t source_kind,
+              int object_type, std::string action_name);
   ~TActionEval();
   TActionEval(const TActionEval&) = delete;
   TActionEval& operator=(const TActionEval&) = delete;
@@ -103,6 +104,7 @@ class TActionEval {
   void Run();
 
   // --- identity ------------------------------------------------------------
+  Runtime& rt;
   std::string action_name;
   uint8_t flags = 0;
   uint8_t source_kind = 0;
@@ -211,34 +213,42 @@ class TActionEval {
   }
   int32_t start_line_ = 0;  // set for subroutines: first line to execute - 1
 
-  friend bool RunSubroutine(const std::string& label, uint8_t flags);
+  friend bool RunSubroutine(Runtime& rt, const std::string& label, uint8_t flags);
 };
 
 // Runs an action to its end. object_type goes to the debugger only. Never
 // throws. Refused (nothing runs) while the nesting limit is reached: the run
 // that started it then ends with kErrNestingTooDeep.
-void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
-               const std::string& action_name);
+void RunAction(Runtime& rt, std::string_view text, uint8_t flags, uint8_t source_kind,
+               int object_type, const std::string& action_name);
 // Runs the subroutine at ":label" of the subroutine text; false (nothing
 // runs) when the label does not exist.
-bool RunSubroutine(const std::string& label, uint8_t flags);
+bool RunSubroutine(Runtime& rt, const std::string& label, uint8_t flags);
 // The single error path: composes the message, sets [LastError] to
 // "WORD" CR CR message (or the message alone with the debugger), and ends
-// the run (or lets the debugger decide).
+// the run (or lets the debugger decide). Without a run, [LastError] of the
+// installed runtime.
 void ReportError(TActionEval* eval, int code, std::string_view text = {}, int number = 0);
 
 // Called as every run starts (actions and subroutines alike), before its
 // first line: source kind, action name (the label for a subroutine) and the
 // nesting depth the run will have. The player's trace listens here.
 using RunStartObserver = std::function<void(int source_kind, const std::string& name, int depth)>;
-void SetRunStartObserver(RunStartObserver observer);
 
-// The publication's subroutine text (SUBROUTINEACTION=).
-void SetSubroutineText(std::string text);
-
-// --- process-wide run state -------------------------------------------------
+// --- the run state of a runtime ------------------------------------------------
 // Reset at main-window creation: generation + 1, abort cleared, live count
 // and suspension counter 0.
+void ResetInterpreterState(Runtime& rt);
+// The innermost running interpreter (null when none runs).
+TActionEval* CurrentInterpreter(Runtime& rt);
+
+// --- the same on the installed runtime (Runtime::Current()) ---------------------
+void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
+               const std::string& action_name);
+bool RunSubroutine(const std::string& label, uint8_t flags);
+void SetRunStartObserver(RunStartObserver observer);
+// The publication's subroutine text (SUBROUTINEACTION=).
+void SetSubroutineText(std::string text);
 void ResetInterpreterState();
 int32_t GenerationNumber();
 int32_t LiveInterpreters();
@@ -246,7 +256,6 @@ int32_t SuspensionCounter();
 void SetSuspensionCounter(int32_t value);
 bool GeneralAbort();
 void SetGeneralAbort(bool on);
-// The innermost running interpreter (null when none runs).
 TActionEval* CurrentInterpreter();
 // Nesting limit of runs (default 200).
 void SetMaxRunDepth(int depth);
@@ -254,14 +263,6 @@ int MaxRunDepth();
 // Package debug mode (0 normal run; 1 test of a single page; ...).
 void SetDebugMode(int mode);
 int DebugMode();
-
-// --- hooks for the package ----------------------------------------------------
-// Kinds 5 and 10: the stored name of the embedded file a bare name designates.
-using EmbeddedNameResolver = std::function<bool(std::string_view name, std::string* stored)>;
-void SetEmbeddedNameResolver(EmbeddedNameResolver resolver);
-// Debug runs: the designer's copy of an embedded file (EMBEDDEDFILES=).
-using DebugFileMap = std::function<bool(std::string_view file_name, std::string* path)>;
-void SetDebugFileMap(DebugFileMap map);
 
 // Prepares one parameter by its kind (substitution, literal mark, arithmetic,
 // embedded file lookup, data file reduction). `literal` receives the mark.
@@ -273,7 +274,15 @@ void PrepareParameter(TActionEval* eval, std::string& param, uint8_t kind, bool 
 class FileOpenError : public std::runtime_error {
  public:
   FileOpenError(const std::string& file, const std::string& reason)
-      : std::runtime_error("Cannot open file \"" + file + "\". " + reason) {}
+      : std::runtime_error("Cannot open file \"" + file + "\". " + reason),
+        file_(file),
+        reason_(reason) {}
+  const std::string& file() const { return file_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_;
+  std::string reason_;
 };
 // An input/output error with a file error code (see ErrorText).
 class InOutError : public std::runtime_error {
@@ -287,6 +296,6 @@ class InOutError : public std::runtime_error {
 // The text the common error report shows for an exception.
 std::string CommonErrorText(std::exception_ptr e);
 // Shows it through the host's error report.
-void ReportException(std::exception_ptr e);
+void ReportException(Runtime& rt, std::exception_ptr e);
 
 }  // namespace folio

@@ -708,7 +708,6 @@ void Variables::GetArrayInfo(std::string_view prefix, std::string_view low_var,
 // ---------------------------------------------------------------------------
 // Process-wide instance
 
-Variables* detail::CreateVariables() { return new Variables(); }  // never destroyed
 
 std::string SubstituteVariables(std::string_view text, bool numeric, bool name_mode,
                                 std::optional<double> instant) {

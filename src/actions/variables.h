@@ -215,8 +215,8 @@ struct ArrayInfo {
 using NowFunction = std::function<double()>;
 
 // ---------------------------------------------------------------------------
-// The variable module. One process-wide instance (Vars()); tests may create
-// their own.
+// The variable module. Each runtime owns one (Vars() is the installed
+// runtime's); tests may create their own.
 
 class Variables {
  public:
@@ -342,14 +342,8 @@ class Variables {
   std::string self_;
 };
 
-// The process-wide variable module (created on first use, never destroyed).
-namespace detail {
-Variables* CreateVariables();
-}
-inline Variables& Vars() {
-  static Variables* const v = detail::CreateVariables();
-  return *v;
-}
+// The installed runtime's variable module (Runtime::Current().Vars()).
+Variables& Vars();
 
 // Shorthands on Vars().
 std::string SubstituteVariables(std::string_view text, bool numeric = false,

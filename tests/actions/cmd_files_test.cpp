@@ -25,8 +25,7 @@ enum class Err { kCleared, kUntouched, kSet };
 class FileCommands : public CommandTest {
  protected:
   void TearDown() override {
-    SetFileCommandServices({});
-    ClearLineReadCache();
+    rt().SetPackage(nullptr);
     CommandTest::TearDown();
   }
   // [LastError] after a run that started with a stale value.
@@ -482,7 +481,7 @@ TEST_F(FileCommands, EmbeddedFiles) {
   }
   Package pkg;
   ASSERT_EQ(pkg.Open(pkg_path), 0);
-  SetFileCommandServices({&pkg, nullptr});
+  rt().SetPackage(&pkg);
   SetVariable("e", "embedded:\\\\\\");
 
   struct Case {
@@ -519,16 +518,14 @@ TEST_F(FileCommands, EmbeddedFiles) {
   // A debug run reads the designer's copies instead.
   Write("designer/logo.txt", "DESIGNER");
   std::string copy = compat::ToWindowsPath(Path("designer/logo.txt"));
-  SetFileCommandServices({&pkg, [copy](std::string_view name, std::string* path) {
-                            if (name != "logo.txt") return false;
-                            *path = copy;
-                            return true;
-                          }});
-  SetDebugMode(2);
+  EmbeddedFileMap designer;
+  designer.Add("logo.txt", copy);
+  rt().SetDebugFiles(designer);
+  rt().SetDebugMode(2);
   Run("FileExists \"embedded:\\\\\\logo.txt\" \"[a]\"\nFileSize \"embedded:\\\\\\logo.txt\" \"[b]\"\n"
       "FileToVar \"[e]logo.txt\" \"[c]\"\nFileExists \"embedded:\\\\\\none.txt\" \"[d]\"\n"
       "ExtractFile \"embedded:\\\\\\logo.txt\" \"debug.txt\"");
-  SetDebugMode(0);
+  rt().SetDebugMode(0);
   EXPECT_EQ(V("a"), "True");
   EXPECT_EQ(V("b"), "8");
   EXPECT_EQ(V("c"), "DESIGNER");

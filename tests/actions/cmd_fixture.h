@@ -1,6 +1,7 @@
-// Fixture for the command handler tests: a console host, the command table
-// with every handler, a scratch folder that is the publication's folder and
-// the current folder, and helpers to run action lines and read variables.
+// Fixture for the command handler tests: the test's fresh runtime with a
+// console host and every core command module, a scratch folder that is the
+// publication's folder and the current folder, and helpers to run action
+// lines and read variables.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "actions/command_table.h"
 #include "actions/console_host.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "compat/paths.h"
 
@@ -27,32 +29,25 @@ class CommandTest : public ::testing::Test {
     std::string templ = (std::filesystem::temp_directory_path() / "folio-cmd-XXXXXX").string();
     ASSERT_NE(mkdtemp(templ.data()), nullptr);
     dir_ = templ;
-    SetHost(&host_);
+    rt().SetHost(&host_);
     host_.SetInstantDelay(true);
     host_.SetLineBudget(1000000);
-    RegisterBuiltInCommands();
-    RegisterControlCommands();
-    RegisterCoreCommandHandlers();
-    ResetInterpreterState();
-    ClearAllVariables();
-    Vars().SetShowErrors(false);
-    SetDebugMode(0);
+    RegisterCoreCommandModules(rt());
+    rt().Vars().SetShowErrors(false);
     PublicationFacts facts;
     facts.publication_path = dir_ + "/pub.exe";
-    Vars().SetPublicationFacts(facts);
+    rt().Vars().SetPublicationFacts(facts);
     old_current_ = compat::CurrentFolder();
     ASSERT_EQ(compat::SetCurrentFolder(compat::ToWindowsFolder(dir_)), 0);
   }
   void TearDown() override {
     compat::SetCurrentFolder(old_current_);
-    UnregisterCoreCommandHandlers();
-    ResetInterpreterState();
-    ClearAllVariables();
-    Vars().SetPublicationFacts({});
-    SetHost(nullptr);
+    rt().SetHost(nullptr);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
+
+  Runtime& rt() { return Runtime::Current(); }
 
   // Runs action lines ("\n" between them).
   void Run(const std::string& text) {

@@ -15,10 +15,10 @@ class RegistryCommands : public CommandTest {
   void SetUp() override {
     CommandTest::SetUp();
     reg_ = std::make_unique<compat::Registry>(Path("store.reg"));
-    SetCommandRegistry(reg_.get());
+    rt().SetRegistry(reg_.get());
   }
   void TearDown() override {
-    SetCommandRegistry(nullptr);
+    rt().SetRegistry(nullptr);
     reg_.reset();
     CommandTest::TearDown();
   }

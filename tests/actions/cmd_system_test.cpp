@@ -50,12 +50,12 @@ class SystemCommands : public CommandTest {
  protected:
   void SetUp() override {
     CommandTest::SetUp();
-    SetDesktop(&desktop);
-    SetSounds(&sounds);
+    rt().SetDesktop(&desktop);
+    rt().SetSounds(&sounds);
   }
   void TearDown() override {
-    SetDesktop(nullptr);
-    SetSounds(nullptr);
+    rt().SetDesktop(nullptr);
+    rt().SetSounds(nullptr);
     CommandTest::TearDown();
   }
   FakeDesktop desktop;

@@ -1,4 +1,6 @@
 #include "actions/interpreter.h"
+#include "actions/command_rows.h"
+#include "actions/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -40,26 +42,14 @@ class InterpreterTest : public ::testing::Test {
     SetHost(&host);
     host.SetInstantDelay(true);
     host.SetLineBudget(1000000);
-    RegisterBuiltInCommands();
-    RegisterControlCommands();
-    RegisterDialogCommands();
+    RegisterCommandRows(Runtime::Current(), DialogCommandRows());
     // AlertBox records "title:text" instead of printing.
     RegisterCommandHandler(cmd::kAlertBox, [this](CommandContext& c) {
       shown.push_back(c.Param(1) + ":" + c.Param(2));
     });
-    ResetInterpreterState();
-    ClearAllVariables();
     Vars().SetShowErrors(true);
-    SetDebugMode(0);
-    SetSubroutineText("");
   }
-  void TearDown() override {
-    RegisterDialogCommands();
-    ResetInterpreterState();
-    ClearAllVariables();
-    SetEmbeddedNameResolver(nullptr);
-    SetHost(nullptr);
-  }
+  void TearDown() override { SetHost(nullptr); }
   void Run(const std::string& text, uint8_t flags = 0, uint8_t kind = kSourceStartup,
            const std::string& name = "") {
     RunAction(text, flags, kind, kObjectTypeMainWindow, name);
@@ -80,7 +70,7 @@ std::string Err(const std::string& word, int msg, const std::string& arg = "") {
 TEST_F(InterpreterTest, PreparationByKind) {
   SetVariable("i", "3");
   SetVariable("dir", "C:\\D\\");
-  SetEmbeddedNameResolver([](std::string_view name, std::string* stored) {
+  Runtime::Current().SetEmbeddedNameResolver([](std::string_view name, std::string* stored) {
     if (name != "logo.gif") return false;
     *stored = ":pics\\logo.gif";
     return true;
@@ -519,7 +509,7 @@ TEST_F(InterpreterTest, CommandsWithoutHandlerGoToTheHost) {
 }
 
 TEST_F(InterpreterTest, DialogCommandsUseTheHost) {
-  RegisterDialogCommands();
+  RegisterCommandRows(Runtime::Current(), DialogCommandRows());
   host.QueueAnswer(1);
   host.QueueAnswer(3);
   host.QueueAnswer(2);

@@ -16,6 +16,7 @@
 #include "actions/cmd_register.h"
 #include "actions/console_host.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/json.h"
@@ -106,20 +107,18 @@ int main(int argc, char** argv) {
 
   folio::ConsoleHost host(&std::cout);
   for (int a : answers) host.QueueAnswer(a);
-  folio::SetHost(&host);
-  folio::RegisterBuiltInCommands();
-  folio::RegisterControlCommands();
-  folio::RegisterDialogCommands();
-  folio::RegisterCoreCommandHandlers();
+  folio::Runtime rt(&host);
+  folio::RuntimeScope installed(rt);
+  folio::RegisterCoreCommandModules(rt);
   for (const std::string& v : vars) {
     size_t eq = v.find('=');
     if (eq == std::string::npos || eq == 0) return Usage();
-    folio::SetVariable(folio::FromUtf8(v.substr(0, eq)), folio::FromUtf8(v.substr(eq + 1)));
+    rt.Vars().SetVariable(folio::FromUtf8(v.substr(0, eq)), folio::FromUtf8(v.substr(eq + 1)));
   }
 
-  folio::RunAction(text, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
+  folio::RunAction(rt, text, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
 
-  const folio::TVarStringList& globals = folio::Vars().Globals();
+  const folio::TVarStringList& globals = rt.Vars().Globals();
   if (json) {
     std::string out = "{";
     bool first = true;
@@ -137,6 +136,5 @@ int main(int argc, char** argv) {
       std::cout << folio::ToUtf8(line.name) << "=" << folio::ToUtf8(Escaped(line.value)) << "\n";
   }
   std::cout.flush();
-  folio::SetHost(nullptr);
   return 0;
 }
