@@ -10,6 +10,7 @@
 #include "actions/command_table.h"
 #include "actions/console_host.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 
 namespace {
@@ -17,16 +18,13 @@ namespace {
 void RunScript(benchmark::State& state, const std::string& script, const char* check_var,
                const std::string& expect) {
   folio::ConsoleHost host(nullptr);
-  folio::SetHost(&host);
-  folio::RegisterBuiltInCommands();
-  folio::RegisterControlCommands();
+  folio::Runtime rt(&host);
+  folio::RuntimeScope installed(rt);
   for (auto _ : state) {
-    folio::ClearAllVariables();
-    folio::RunAction(script, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
+    rt.Vars().ClearAllVariables();
+    folio::RunAction(rt, script, 0, folio::kSourceStartup, folio::kObjectTypeMainWindow, "");
   }
-  if (folio::GetVariable(check_var) != expect) state.SkipWithError("wrong result");
-  folio::ClearAllVariables();
-  folio::SetHost(nullptr);
+  if (rt.Vars().GetVariable(check_var) != expect) state.SkipWithError("wrong result");
 }
 
 void BM_Counter(benchmark::State& state) {

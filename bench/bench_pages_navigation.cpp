@@ -19,6 +19,7 @@
 #include "actions/command_registry.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "pages/colors.h"
 #include "pages/page_list.h"
@@ -61,9 +62,8 @@ PageDesc PageOf(const std::string& name, int seed) {
 
 void PageChange100Objects(benchmark::State& state) {
   EnsureApp();
-  RegisterBuiltInCommands();
-  RegisterControlCommands();
-  ResetInterpreterState();
+  Runtime rt;
+  RuntimeScope installed(rt);
   PublicationModel m;
   PageDesc master;
   master.name = "Master";

@@ -7,11 +7,14 @@
 #include <string>
 
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/substitution_template.h"
 #include "actions/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static folio::Runtime rt;  // one for the whole run: the values below stay
   static const bool ready = [] {
+    folio::Runtime::Install(&rt);
     folio::SetVariable("a", "1");
     folio::SetVariable("i", "2");
     folio::SetVariable("x", "abc");
