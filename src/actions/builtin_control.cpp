@@ -21,28 +21,6 @@ namespace {
 
 std::string_view BeforePlus(std::string_view s) { return s.substr(0, s.find('+')); }
 
-// A whole number written in decimal (blanks around, optional sign), clamped
-// to the int range. False for anything else.
-bool ReadLineNumber(std::string_view s, int* out) {
-  s = TrimBlanks(s);
-  if (s.empty()) return false;
-  bool neg = false;
-  size_t i = 0;
-  if (s[0] == '-' || s[0] == '+') {
-    neg = s[0] == '-';
-    i = 1;
-  }
-  if (i == s.size()) return false;
-  long long v = 0;
-  for (; i < s.size(); ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-    if (v < INT_MAX) v = v * 10 + (s[i] - '0');
-  }
-  if (v > INT_MAX) v = INT_MAX;
-  *out = static_cast<int>(neg ? -v : v);
-  return true;
-}
-
 // True when the operand reads as a decimal number ("." also counts as the
 // decimal separator).
 bool ReadsAsNumber(const std::string& s) {
@@ -222,7 +200,7 @@ void DoLoop(CommandContext& ctx) {
 void DoGotoLine(CommandContext& ctx) {
   TActionEval& e = RunLoopOf(ctx);
   int n = 0;
-  if (ReadLineNumber(ctx.Param(1), &n)) {
+  if (ReadClampedDecimal(ctx.Param(1), &n)) {
     e.JumpTo(n);
     return;
   }

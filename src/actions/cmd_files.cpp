@@ -499,7 +499,7 @@ void FileList(CommandContext& c) {
 int64_t LineParameter(const std::string& text, bool append_word) {
   if (SameText(text, "ALL")) return -1;
   if (append_word && SameText(text, "APPEND")) return 0;
-  return cmdutil::WholeNumber(text, 0);
+  return WholeOrTruncated(text, 0);
 }
 
 void FileRead(CommandContext& c) {
@@ -723,10 +723,10 @@ constexpr CommandRow kRows[] = {
                          WriteMode::kWrite);
       }},
     {"FileInsLine", cmd::kFileInsLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
-        WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kInsert);
+        WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kInsert);
       }},
     {"FileDelLine", cmd::kFileDelLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
-        WriteFileCommand(c.Param(1), cmdutil::WholeNumber(c.Param(2), 0), "", false, WriteMode::kDelete);
+        WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kDelete);
       }},
     {"FileLen", cmd::kFileLen, 2, 2, "DV", 0, FileLen},
     {"FileToVar", cmd::kFileToVar, 2, 2, "DV", 0, FileToVar},

@@ -41,7 +41,7 @@ std::string DateToNumText(std::string_view date, std::string_view format,
 
 std::string NumToDateText(std::string_view number, std::string_view format,
                           const LocaleSettings& loc) {
-  int64_t days = cmdutil::WholeNumber(number, 0);
+  int64_t days = WholeOrTruncated(number, 0);
   return WriteDateText(static_cast<double>(days), format, loc);
 }
 
@@ -49,7 +49,7 @@ namespace {
 
 constexpr CommandRow kRows[] = {
     {"Random", cmd::kRandom, 2, 2, "NV", 0, [](CommandContext& c) {
-        cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(cmdutil::WholeNumber(c.Param(1), 0))));
+        cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(WholeOrTruncated(c.Param(1), 0))));
       }},
     {"DateToNum", cmd::kDateToNum, 3, 3, "TTV", 0, [](CommandContext& c) {
         cmdutil::SetResult(c, 3, DateToNumText(c.Param(1), c.Param(2), Locale(), Vars().Now()));

@@ -12,6 +12,7 @@
 #include "actions/cmd_internal.h"
 #include "actions/cmd_system.h"
 #include "common/codepage.h"
+#include "common/number_read.h"
 
 #ifdef FOLIO_HAVE_CANBERRA
 #include <canberra.h>
@@ -111,7 +112,7 @@ SystemSoundKind SystemSoundOf(std::string_view name) {
 }
 
 int ToneFrequency(std::string_view text) {
-  int64_t v = cmdutil::WholeNumber(text, 0);
+  int64_t v = WholeOrTruncated(text, 0);
   uint64_t a = v < 0 ? static_cast<uint64_t>(0) - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
   return static_cast<int>(a & 0xFFFF);
 }

@@ -17,23 +17,6 @@ namespace folio {
 
 namespace cmdutil {
 
-int64_t WholeNumber(std::string_view text, int64_t fallback) {
-  int64_t v = 0;
-  if (TryStrToInt64(text, &v)) return v;
-  long double d = 0;
-  if (TryStrToFloat(text, &d) && !std::isnan(d)) {
-    if (d >= 9.2e18L) return std::numeric_limits<int64_t>::max();
-    if (d <= -9.2e18L) return std::numeric_limits<int64_t>::min();
-    return static_cast<int64_t>(d);
-  }
-  return fallback;
-}
-
-int32_t WholeNumber32(std::string_view text, int32_t fallback) {
-  int64_t v = WholeNumber(text, fallback);
-  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 void SetResult(CommandContext& ctx, int i, std::string_view value) {
   SetVariable(ctx.Param(i), value);
 }
@@ -122,7 +105,6 @@ size_t SearchStr(std::string_view search, std::string_view s, bool upper_search,
 namespace {
 
 using cmdutil::SetResult;
-using cmdutil::WholeNumber;
 
 bool CaseSensitiveOption(std::string_view options) {
   return ContainsText(options, "CaseSensitive");
@@ -137,13 +119,13 @@ constexpr CommandRow kRows[] = {
         SetResult(c, 2, std::to_string(c.Param(1).size()));
       }},
     {"SubStr", cmd::kSubStr, 4, 4, "TNNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::SubStr(c.Param(1), WholeNumber(c.Param(2)), WholeNumber(c.Param(3))));
+        SetResult(c, 4, text::SubStr(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
       }},
     {"StrDel", cmd::kStrDel, 4, 4, "TNNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::StrDel(c.Param(1), WholeNumber(c.Param(2)), WholeNumber(c.Param(3))));
+        SetResult(c, 4, text::StrDel(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
       }},
     {"StrIns", cmd::kStrIns, 4, 4, "TTNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::StrIns(c.Param(1), c.Param(2), WholeNumber(c.Param(3))));
+        SetResult(c, 4, text::StrIns(c.Param(1), c.Param(2), WholeOrTruncated(c.Param(3))));
       }},
     {"StrUpper", cmd::kStrUpper, 2, 2, "TV", 0, [](CommandContext& c) {
         SetResult(c, 2, UpperCase(c.Param(1)));

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "actions/system_variables.h"
+#include "common/number_read.h"
 
 namespace folio {
 
@@ -373,8 +374,5 @@ std::string EmptyValueOf(VarType type, std::string_view format);
 // Message id (324..328) for a refused value of that type; 0 for none.
 int ConversionMessageId(VarType type);
 
-// A 32-bit whole number as the platform reads one: leading blanks, an
-// optional sign, decimal digits or hexadecimal after "$" or "0x".
-std::optional<int32_t> ParseWholeNumber(std::string_view s);
 
 }  // namespace folio

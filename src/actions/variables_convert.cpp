@@ -83,12 +83,6 @@ bool IsFalseWord(std::string_view s) {
   return false;
 }
 
-std::optional<int32_t> ParseWholeNumber(std::string_view s) {
-  int32_t v = 0;
-  if (!TryStrToInt(s, &v)) return std::nullopt;
-  return v;
-}
-
 std::string EmptyValueOf(VarType type, std::string_view format) {
   const char sep = Locale().decimal_separator;
   switch (type) {

@@ -1,8 +1,8 @@
 // Numbers written and read the way publications expect them: general format
 // with 18 significant digits ("0.3", "1E20", "1E-6"), fixed format that rounds
 // the 18-digit decimal form half away from zero (2.675 with two decimals is
-// "2.68"), round-half-to-even, and text-to-number conversion with the current
-// decimal separator. Arithmetic is done in long double (80-bit on x86-64).
+// "2.68") and round-half-to-even. Reading numbers is in number_read.h.
+// Arithmetic is done in long double (80-bit on x86-64).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "common/locale_settings.h"
+#include "common/number_read.h"
 
 namespace folio {
 
@@ -45,23 +46,5 @@ long double RoundHalfEven(long double value);
 bool RoundHalfEvenToInt64(long double value, int64_t* out);
 // Whole part towards zero as a 64-bit integer; false when outside the range.
 bool TruncToInt64(long double value, int64_t* out);
-
-// Text to number as the original platform reads it: leading and trailing
-// blanks (character 32) allowed, an optional sign, digits with at most one
-// `separator`, an optional exponent ("E" or "e", optional sign, digits).
-// At least one mantissa digit is required. False (and *out untouched) for
-// anything else and for values beyond the long double range; values too
-// small to represent read as 0.
-bool TryStrToFloat(std::string_view text, long double* out, char separator);
-bool TryStrToFloat(std::string_view text, long double* out);  // current separator
-bool TryStrToFloat(std::string_view text, double* out, char separator);
-
-// Text to whole number: leading blanks, an optional sign, then decimal digits
-// or hexadecimal digits after "$", "0x" or "x". Nothing may follow. False when
-// the text is not such a number or is outside the type's range.
-bool TryStrToInt(std::string_view text, int32_t* out);
-bool TryStrToInt64(std::string_view text, int64_t* out);
-// TryStrToInt, or `fallback` when the text is not a whole number.
-int32_t StrToIntDef(std::string_view text, int32_t fallback);
 
 }  // namespace folio
