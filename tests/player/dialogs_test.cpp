@@ -188,8 +188,12 @@ void AnswerModalDialog(int button, const QString& typed = {}) {
     poll->deleteLater();
     if (auto* edit = dialog->findChild<QLineEdit*>()) edit->setText(typed);
     QList<QPushButton*> buttons = dialog->findChildren<QPushButton*>();
-    ASSERT_GE(buttons.size(), button);
-    buttons[button - 1]->click();
+    if (buttons.size() >= button) {
+      buttons[button - 1]->click();
+    } else {
+      ADD_FAILURE() << "the dialog has " << buttons.size() << " buttons";
+      dialog->close();
+    }
   });
   poll->start(10);
 }
