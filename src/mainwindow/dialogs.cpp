@@ -1,5 +1,7 @@
 #include "mainwindow/dialogs.h"
 
+#include <utility>
+
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,12 +10,15 @@
 #include <QVBoxLayout>
 
 #include "common/codepage.h"
+#include "mainwindow/dialog_backend.h"
 #include "pages/picture_loader.h"
-#include "startup/app/automation.h"
 
 namespace folio {
 
 namespace {
+
+// Installed for a run by whoever runs the player; null: the real dialogs.
+DialogBackend* g_backend = nullptr;
 
 QString Q(const std::string& codepage) { return QString::fromStdString(ToUtf8(codepage)); }
 
@@ -23,95 +28,53 @@ std::string PromptText(std::string prompt) {
   return prompt;
 }
 
+// Calls `show` with the installed backend, or with the real dialogs.
+template <typename Show>
+auto WithBackend(Show&& show) {
+  if (g_backend) return show(*g_backend);
+  QtDialogBackend real;
+  return show(real);
+}
+
 }  // namespace
+
+const char* InputDialogKindName(InputDialogKind kind) {
+  return kind == InputDialogKind::kPassword ? "password" : "input";
+}
+
+DialogBackend* InstallDialogBackend(DialogBackend* backend) {
+  return std::exchange(g_backend, backend);
+}
+
+// ---- the runtime's dialogs ------------------------------------------------------
 
 int RunMessageDialog(QWidget* parent, const std::string& title, const std::string& prompt,
                      const std::string& buttons, const std::string& picture) {
-  std::vector<std::string> list = SplitButtons(buttons);
-  const int count = static_cast<int>(list.size());
-  const std::string text = PromptText(prompt);
-  int answer = 0;
-  if (Answers().automatic) {
-    answer = Answers().TakeButton().value_or(count > 0 ? 1 : 0);
-    if (answer < 0 || answer > count) answer = 0;
-  } else {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(Q(title));
-    auto* outer = new QVBoxLayout(&dlg);
-    auto* top = new QHBoxLayout();
-    QImage image = picture.empty() ? QImage() : LoadPicture(picture);
-    if (!image.isNull()) {
-      auto* pic = new QLabel(&dlg);
-      pic->setPixmap(QPixmap::fromImage(image));
-      top->addWidget(pic);
-    }
-    auto* label = new QLabel(Q(text), &dlg);
-    label->setWordWrap(true);
-    top->addWidget(label, 1);
-    outer->addLayout(top);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    for (int i = 0; i < count; ++i) {
-      auto* b = new QPushButton(Q(list[size_t(i)]).replace('&', "&&"), &dlg);
-      if (i == 0) b->setDefault(true);
-      QObject::connect(b, &QPushButton::clicked, &dlg, [&dlg, i] { dlg.done(i + 1); });
-      row->addWidget(b);
-    }
-    row->addStretch();
-    outer->addLayout(row);
-    answer = dlg.exec();
-    if (answer < 0 || answer > count) answer = 0;
-  }
-  Trace().Dialog("message", title, text, list, answer);
-  return answer;
+  const MessageDialogSpec dialog{.title = title,
+                                 .text = PromptText(prompt),
+                                 .buttons = SplitButtons(buttons),
+                                 .picture = picture};
+  return WithBackend([&](DialogBackend& b) { return b.Message(parent, dialog); });
 }
 
 bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
                     const std::string& prompt, const std::string& initial,
                     const std::string& cancel_caption, const std::string& ok_caption,
                     std::string* text) {
-  const bool password = std::string_view(kind) == "password";
-  std::vector<std::string> buttons{ok_caption, cancel_caption};
-  int answer = 0;
-  std::string result = initial;
-  if (Answers().automatic) {
-    std::optional<DialogAnswer> a = Answers().TakeAny();
-    if (!a) {
-      answer = 1;
-    } else if (a->is_text) {
-      answer = 1;
-      result = a->text;
-    } else {
-      answer = a->button == 1 ? 1 : 0;
-    }
-  } else {
-    QDialog dlg(parent);
-    dlg.setWindowTitle(Q(title));
-    auto* outer = new QVBoxLayout(&dlg);
-    outer->addWidget(new QLabel(Q(PromptText(prompt)), &dlg));
-    auto* edit = new QLineEdit(Q(initial), &dlg);
-    if (password) edit->setEchoMode(QLineEdit::Password);
-    outer->addWidget(edit);
-    auto* row = new QHBoxLayout();
-    row->addStretch();
-    auto* ok = new QPushButton(Q(ok_caption.empty() ? "OK" : ok_caption), &dlg);
-    auto* cancel = new QPushButton(Q(cancel_caption.empty() ? "Cancel" : cancel_caption), &dlg);
-    ok->setDefault(true);
-    QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    outer->addLayout(row);
-    answer = dlg.exec() == QDialog::Accepted ? 1 : 0;
-    if (answer == 1) result = FromUtf8(edit->text().toStdString());
-  }
-  // A password is never written to the trace.
-  Trace().Dialog(kind, title, PromptText(prompt), buttons, answer);
-  if (answer != 1) {
+  const InputDialogSpec dialog{.kind = std::string_view(kind) == "password"
+                                           ? InputDialogKind::kPassword
+                                           : InputDialogKind::kInput,
+                               .title = title,
+                               .text = PromptText(prompt),
+                               .initial = initial,
+                               .ok_caption = ok_caption,
+                               .cancel_caption = cancel_caption};
+  std::string result;
+  if (!WithBackend([&](DialogBackend& b) { return b.Input(parent, dialog, &result); })) {
     text->clear();
     return false;
   }
-  *text = result;
+  *text = std::move(result);
   return true;
 }
 
@@ -123,6 +86,74 @@ int AskPassword(QWidget* parent, const std::string& title, const std::string& pr
                       &entered))
     return 2;
   return entered == password ? 6 : 7;
+}
+
+std::vector<std::string> SplitButtons(std::string_view buttons) {
+  std::vector<std::string> out;
+  if (buttons.empty()) return out;
+  size_t pos = 0;
+  while (out.size() < 50) {
+    size_t bar = buttons.find('|', pos);
+    out.emplace_back(buttons.substr(pos, bar == std::string_view::npos ? buttons.npos : bar - pos));
+    if (bar == std::string_view::npos) break;
+    pos = bar + 1;
+  }
+  return out;
+}
+
+// ---- the real dialogs -----------------------------------------------------------
+
+int QtDialogBackend::Message(QWidget* parent, const MessageDialogSpec& d) {
+  const int count = static_cast<int>(d.buttons.size());
+  QDialog dlg(parent);
+  dlg.setWindowTitle(Q(d.title));
+  auto* outer = new QVBoxLayout(&dlg);
+  auto* top = new QHBoxLayout();
+  QImage image = d.picture.empty() ? QImage() : LoadPicture(d.picture);
+  if (!image.isNull()) {
+    auto* pic = new QLabel(&dlg);
+    pic->setPixmap(QPixmap::fromImage(image));
+    top->addWidget(pic);
+  }
+  auto* label = new QLabel(Q(d.text), &dlg);
+  label->setWordWrap(true);
+  top->addWidget(label, 1);
+  outer->addLayout(top);
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  for (int i = 0; i < count; ++i) {
+    auto* b = new QPushButton(Q(d.buttons[size_t(i)]).replace('&', "&&"), &dlg);
+    if (i == 0) b->setDefault(true);
+    QObject::connect(b, &QPushButton::clicked, &dlg, [&dlg, i] { dlg.done(i + 1); });
+    row->addWidget(b);
+  }
+  row->addStretch();
+  outer->addLayout(row);
+  const int answer = dlg.exec();
+  return answer < 0 || answer > count ? 0 : answer;
+}
+
+bool QtDialogBackend::Input(QWidget* parent, const InputDialogSpec& d, std::string* text) {
+  QDialog dlg(parent);
+  dlg.setWindowTitle(Q(d.title));
+  auto* outer = new QVBoxLayout(&dlg);
+  outer->addWidget(new QLabel(Q(d.text), &dlg));
+  auto* edit = new QLineEdit(Q(d.initial), &dlg);
+  if (d.kind == InputDialogKind::kPassword) edit->setEchoMode(QLineEdit::Password);
+  outer->addWidget(edit);
+  auto* row = new QHBoxLayout();
+  row->addStretch();
+  auto* ok = new QPushButton(Q(d.ok_caption.empty() ? "OK" : d.ok_caption), &dlg);
+  auto* cancel = new QPushButton(Q(d.cancel_caption.empty() ? "Cancel" : d.cancel_caption), &dlg);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+  QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  outer->addLayout(row);
+  if (dlg.exec() != QDialog::Accepted) return false;
+  *text = FromUtf8(edit->text().toStdString());
+  return true;
 }
 
 }  // namespace folio

@@ -1,9 +1,11 @@
 // The runtime's message dialog and its input and password forms, in a simple
-// form. Each dialog is traced; in an automated run it answers from the queue
-// of answers (button 1 when none is queued) and never blocks.
+// form. Each goes through the installed dialog backend (dialog_backend.h):
+// the real Qt dialogs unless whoever runs the player installed another.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QWidget;
 
@@ -26,5 +28,8 @@ bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
 int AskPassword(QWidget* parent, const std::string& title, const std::string& prompt,
                 const std::string& password, const std::string& ok_caption,
                 const std::string& cancel_caption);
+
+// Splits a "|"-separated button list (empty: no buttons, at most 50).
+std::vector<std::string> SplitButtons(std::string_view buttons);
 
 }  // namespace folio

@@ -30,6 +30,7 @@
 #include "compat/registry.h"
 #include "compat/system_info.h"
 #include "mainwindow/dialogs.h"
+#include "mainwindow/player_observer.h"
 #include "mainwindow/qt_desktop.h"
 #include "mainwindow/qt_host.h"
 #include "objects/folio_obj.h"
@@ -39,7 +40,6 @@
 #include "pages/picture_loader.h"
 #include "publication/builder.h"
 #include "publication/keywords.h"
-#include "startup/app/automation.h"
 
 namespace fs = std::filesystem;
 
@@ -437,7 +437,7 @@ void TWorkForm::InstallPageListHooks() {
     RunPubAction(text, name, source == kSourcePageExit, source, kObjectTypePage);
   };
   pl->page_changed_hook = [this](int index, const std::string& name) {
-    Trace().Page(index, name);
+    if (observer_) observer_->PageChanged(index, name);
     RestartIdleTimer();
     if (!first_paint_done_) {
       first_paint_done_ = true;
@@ -665,7 +665,7 @@ bool TWorkForm::GoToPage(int index, bool user, bool from_history) {
 
 void TWorkForm::NotifyVariable(const std::string& bracketed_name, const std::string& value,
                                bool all_pages) {
-  Trace().Var(bracketed_name, value);
+  if (observer_) observer_->VariableBroadcast(bracketed_name, value);
   if (!page_list_) return;
   if (all_pages) {
     for (int i = 0; i < page_list_->Count(); ++i)

@@ -29,6 +29,7 @@ namespace folio {
 class TFOPageList;
 class TFolioBackground;
 class QtActionHost;
+class PlayerObserver;
 
 // Posted work, handled on the main thread after the current handler.
 enum PostedMessage : int {
@@ -75,6 +76,10 @@ class TWorkForm : public QMainWindow {
   // Shows the window; the first paint shows the start page.
   void ShowPublication();
   bool FirstPaintDone() const { return first_paint_done_; }
+
+  // Whoever runs the player watches the run through `observer` (not owned;
+  // null: nobody). Set before Create.
+  void SetObserver(PlayerObserver* observer) { observer_ = observer; }
 
   // The process exit code once the window has closed.
   int ExitCode() const { return exit_code_; }
@@ -175,6 +180,7 @@ class TWorkForm : public QMainWindow {
   PublicationModel model_;
   WindowPlan plan_;
   std::unique_ptr<QtActionHost> host_;
+  PlayerObserver* observer_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;
   TFOPageList* page_list_ = nullptr;

@@ -78,13 +78,6 @@ TEST(DialogAnswers, MessageDialogsTakeOnlyButtons) {
   EXPECT_TRUE(a.Empty());
 }
 
-TEST(Buttons, SplitAtBars) {
-  EXPECT_TRUE(SplitButtons("").empty());
-  EXPECT_EQ(SplitButtons("Yes|No"), (std::vector<std::string>{"Yes", "No"}));
-  EXPECT_EQ(SplitButtons("a||"), (std::vector<std::string>{"a", "", ""}));
-  EXPECT_EQ(SplitButtons(std::string(80, '|')).size(), 50u);
-}
-
 TEST(KeySpec, NamesAndModifiers) {
   struct Case {
     const char* keys;

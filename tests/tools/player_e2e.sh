@@ -2,7 +2,10 @@
 # End-to-end runs of the player: each folder of tests/publications holds
 # publication folders (each with a RUNTIME.PUB, packed to <folder>.pkg), and
 # cases (a folder named *.exe is compiled into an executable of that name):
-# CASE.expect lists trace lines that must appear in this order;
+# CASE.expect lists trace lines that must appear in this order, other lines
+# between them allowed; an expectation whose first line is "#exact" must equal
+# the whole trace, line for line (a diff shows where they part). In both,
+# lines starting with "#" and blank lines are left out;
 # CASE.args gives the player's arguments (default "/R @DIR/pub.pkg"; @DIR is
 # the folder of the packed packages, @SRC the test's own folder); CASE.events
 # or events.txt is played. The exit code must match the trace's exit event.
@@ -55,26 +58,38 @@ for dir in "$src"/tests/publications/*/; do
       >"$out/$case.stdout" 2>"$out/$case.stderr")
     rc=$?
     ok=1
-    # The expected lines must appear in order.
-    line_no=0
-    while IFS= read -r want || [[ -n "$want" ]]; do
-      [[ -z "$want" || "$want" == \#* ]] && continue
-      found=0
-      while IFS= read -r got; do
-        line_no=$((line_no+1))
-        if [[ "$got" == "$want" ]]; then found=1; break; fi
-      done < <(tail -n +$((line_no+1)) "$trace")
-      if [[ $found -eq 0 ]]; then
-        echo "FAIL $name/$case: missing (in order): $want"; ok=0; break
+    show_trace=1
+    if [[ "$(head -n1 "$expect")" == "#exact" ]]; then
+      # The trace must be the expected lines, no more, no fewer.
+      grep -v -e '^#' -e '^$' "$expect" >"$out/$case.expected"
+      if ! diff -u --label "expected $name/$case" --label "trace" \
+          "$out/$case.expected" "$trace" >"$out/$case.diff"; then
+        echo "FAIL $name/$case: the trace differs from the expected lines:"
+        cat "$out/$case.diff"; ok=0; show_trace=0
       fi
-    done < "$expect"
+    else
+      # The expected lines must appear in order.
+      line_no=0
+      while IFS= read -r want || [[ -n "$want" ]]; do
+        [[ -z "$want" || "$want" == \#* ]] && continue
+        found=0
+        while IFS= read -r got; do
+          line_no=$((line_no+1))
+          if [[ "$got" == "$want" ]]; then found=1; break; fi
+        done < <(tail -n +$((line_no+1)) "$trace")
+        if [[ $found -eq 0 ]]; then
+          echo "FAIL $name/$case: missing (in order): $want"; ok=0; break
+        fi
+      done < "$expect"
+    fi
     code=$(grep -o '"ev":"exit","code":[0-9]*' "$trace" | tail -n1 | grep -o '[0-9]*$')
     if [[ "$code" != "$rc" ]]; then
       echo "FAIL $name/$case: exit code $rc, trace says ${code:-nothing}"; ok=0
     fi
     if [[ $ok -eq 0 ]]; then
       failures=$((failures+1))
-      echo "--- trace of $name/$case:"; cat "$trace"; echo "--- stderr:"; cat "$out/$case.stderr"
+      [[ $show_trace -eq 1 ]] && { echo "--- trace of $name/$case:"; cat "$trace"; }
+      echo "--- stderr:"; cat "$out/$case.stderr"
     else
       echo "ok $name/$case"
     fi

@@ -157,11 +157,6 @@ void TraceWriter::Raw(std::string_view ev, std::string_view fields) {
   Write(s + "}");
 }
 
-TraceWriter& Trace() {
-  static TraceWriter* t = new TraceWriter();
-  return *t;
-}
-
 // ---- events script ----------------------------------------------------------
 
 bool ParseEventScript(std::string_view text, EventScript* out, std::string* error) {
@@ -215,6 +210,11 @@ bool ParseEventScript(std::string_view text, EventScript* out, std::string* erro
 
 // ---- dialog answers ---------------------------------------------------------
 
+DialogAnswer DialogAnswerOf(const EventStep& step) {
+  if (step.verb == "answer-text") return {true, 1, FromUtf8(step.arg)};
+  return {false, std::stoi(step.arg), {}};
+}
+
 std::optional<int> DialogAnswers::TakeButton() {
   if (queue_.empty() || queue_.front().is_text) return std::nullopt;
   int b = queue_.front().button;
@@ -227,24 +227,6 @@ std::optional<DialogAnswer> DialogAnswers::TakeAny() {
   DialogAnswer a = std::move(queue_.front());
   queue_.pop_front();
   return a;
-}
-
-DialogAnswers& Answers() {
-  static DialogAnswers* a = new DialogAnswers();
-  return *a;
-}
-
-std::vector<std::string> SplitButtons(std::string_view buttons) {
-  std::vector<std::string> out;
-  if (buttons.empty()) return out;
-  size_t pos = 0;
-  while (out.size() < 50) {
-    size_t bar = buttons.find('|', pos);
-    out.emplace_back(buttons.substr(pos, bar == std::string_view::npos ? buttons.npos : bar - pos));
-    if (bar == std::string_view::npos) break;
-    pos = bar + 1;
-  }
-  return out;
 }
 
 }  // namespace folio

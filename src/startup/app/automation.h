@@ -58,8 +58,6 @@ class TraceWriter {
   std::FILE* file_ = nullptr;
 };
 
-TraceWriter& Trace();
-
 // ---- events script ----------------------------------------------------------
 
 struct EventStep {
@@ -87,8 +85,10 @@ struct DialogAnswer {
   std::string text;  // answer-text TEXT (code-page bytes)
 };
 
-// The answers queued by the events script, and whether dialogs answer by
-// themselves (automation runs never block on a dialog).
+// The answer of an "answer" or "answer-text" step.
+DialogAnswer DialogAnswerOf(const EventStep& step);
+
+// The answers queued by the events script, taken in turn by the dialogs.
 class DialogAnswers {
  public:
   void Push(DialogAnswer a) { queue_.push_back(std::move(a)); }
@@ -99,15 +99,8 @@ class DialogAnswers {
   // An input, password or file dialog: any front answer.
   std::optional<DialogAnswer> TakeAny();
 
-  bool automatic = false;
-
  private:
   std::deque<DialogAnswer> queue_;
 };
-
-DialogAnswers& Answers();
-
-// Splits a "|"-separated button list (empty: no buttons, at most 50).
-std::vector<std::string> SplitButtons(std::string_view buttons);
 
 }  // namespace folio

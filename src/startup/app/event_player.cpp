@@ -93,8 +93,9 @@ bool ParseKeySpec(const std::string& keys, int* key, Qt::KeyboardModifiers* mods
   return false;
 }
 
-EventPlayer::EventPlayer(TWorkForm* form, std::vector<EventStep> steps, QObject* parent)
-    : QObject(parent), form_(form), steps_(std::move(steps)) {}
+EventPlayer::EventPlayer(TWorkForm* form, std::vector<EventStep> steps, DialogAnswers& answers,
+                         QObject* parent)
+    : QObject(parent), form_(form), steps_(std::move(steps)), answers_(answers) {}
 
 void EventPlayer::Start() {
   if (started_) return;
@@ -125,10 +126,8 @@ void EventPlayer::Next() {
 void EventPlayer::Run(const EventStep& step) {
   TWorkForm* form = form_;
   const std::string& v = step.verb;
-  if (v == "answer") {
-    Answers().Push({false, std::stoi(step.arg), {}});
-  } else if (v == "answer-text") {
-    Answers().Push({true, 1, FromUtf8(step.arg)});
+  if (v == "answer" || v == "answer-text") {
+    answers_.Push(DialogAnswerOf(step));
   } else if (v == "close") {
     form->RequestClose(kShutdownCloseButton);
   } else if (v == "screenshot") {

@@ -23,7 +23,9 @@ class EventPlayer : public QObject {
   Q_OBJECT
 
  public:
-  EventPlayer(TWorkForm* form, std::vector<EventStep> steps, QObject* parent = nullptr);
+  // `answers` takes the "answer" and "answer-text" steps.
+  EventPlayer(TWorkForm* form, std::vector<EventStep> steps, DialogAnswers& answers,
+              QObject* parent = nullptr);
 
   // Starts the steps (once; later calls do nothing).
   void Start();
@@ -36,6 +38,7 @@ class EventPlayer : public QObject {
 
   QPointer<TWorkForm> form_;
   std::vector<EventStep> steps_;
+  DialogAnswers& answers_;
   size_t next_ = 0;
   bool started_ = false;
   bool done_ = false;

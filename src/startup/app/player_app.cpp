@@ -24,6 +24,7 @@
 #include "mainwindow/work_form.h"
 #include "package/package.h"
 #include "startup/app/automation.h"
+#include "startup/app/automation_run.h"
 #include "startup/app/event_player.h"
 #include "startup/cmdline.h"
 
@@ -95,12 +96,6 @@ void RegisterPlayerCommands() {
   RegisterMainWindowCommands();
 }
 
-int Finish(int code) {
-  Trace().Exit(code);
-  Trace().Close();
-  return code;
-}
-
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
@@ -136,20 +131,24 @@ int RunPlayer(int argc, char** argv) {
       return 2;
     }
   }
-  if (!opt.trace_file.empty() && !Trace().Open(opt.trace_file)) {
+  // In a run with --headless or --events, dialogs never wait.
+  AutomationRun automation(opt.headless || !opt.events_file.empty());
+  if (!opt.trace_file.empty() && !automation.Trace().Open(opt.trace_file)) {
     std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), opt.trace_file.c_str());
     return 2;
   }
-  SetRunStartObserver([](int source_kind, const std::string& name, int depth) {
-    Trace().Action(source_kind, name, depth);
+  SetRunStartObserver([&trace = automation.Trace()](int source_kind, const std::string& name,
+                                                     int depth) {
+    trace.Action(source_kind, name, depth);
   });
+  // The observer must not outlive the trace it writes to.
+  struct ForgetRunStartObserver {
+    ~ForgetRunStartObserver() { SetRunStartObserver(nullptr); }
+  } forget_run_start_observer;
   if (!opt.data_dir.empty()) compat::SetDataFolder(opt.data_dir);
   if (!opt.drive_c.empty()) compat::SetDriveRoot('C', opt.drive_c);
   if (opt.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
-  Answers().automatic = opt.headless || !opt.events_file.empty();
-  for (const EventStep& a : script.head_answers)
-    Answers().Push(a.verb == "answer" ? DialogAnswer{false, std::stoi(a.arg), {}}
-                                      : DialogAnswer{true, 1, FromUtf8(a.arg)});
+  for (const EventStep& a : script.head_answers) automation.Answers().Push(DialogAnswerOf(a));
 
   const std::string exe_path = ExecutablePath(argc > 0 ? argv[0] : nullptr);
   const RunModeInfo run = DetermineRunMode(exe_path, args);
@@ -160,9 +159,9 @@ int RunPlayer(int argc, char** argv) {
   QApplication app(qt_argc, qt_argv);
   app.setQuitOnLastWindowClosed(false);
 
-  if (run.mode == RunMode::kSaverPassword && run.host_window != 0) return Finish(0);
+  if (run.mode == RunMode::kSaverPassword && run.host_window != 0) return automation.Finish(0);
   if (run.mode == RunMode::kSaverPreview && run.host_window != 0)
-    return Finish(RunPreview(exe_path, run.host_window));
+    return automation.Finish(RunPreview(exe_path, run.host_window));
 
   StartupInfo info;
   info.exe_path = exe_path;
@@ -174,7 +173,7 @@ int RunPlayer(int argc, char** argv) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) {
       RunMessageDialog(nullptr, "Folio 5 Player", Message(256), Message(202));
-      return Finish(1);
+      return automation.Finish(1);
     }
     info.package_path = fs::absolute(path, ec).string();
   } else {
@@ -185,12 +184,13 @@ int RunPlayer(int argc, char** argv) {
   int code = 0;
   {
     TWorkForm form;
+    form.SetObserver(&automation.Observer());
     switch (form.Create(info)) {
-      case TWorkForm::CreateResult::kError: return Finish(1);
-      case TWorkForm::CreateResult::kQuit: return Finish(0);
+      case TWorkForm::CreateResult::kError: return automation.Finish(1);
+      case TWorkForm::CreateResult::kQuit: return automation.Finish(0);
       case TWorkForm::CreateResult::kOk: break;
     }
-    EventPlayer player(&form, script.steps);
+    EventPlayer player(&form, script.steps, automation.Answers());
     // Without an events file the run is the user's: nothing closes it.
     if (!opt.events_file.empty())
       QObject::connect(&form, &TWorkForm::firstPaint, &player, [&player] { player.Start(); });
@@ -198,7 +198,7 @@ int RunPlayer(int argc, char** argv) {
     if (!form.Finished()) app.exec();
     code = form.ExitCode();
   }
-  return Finish(code);
+  return automation.Finish(code);
 }
 
 }  // namespace folio

@@ -1,0 +1,27 @@
+// The player observer of an automated run: writes what the main window and
+// the dialogs report to the trace, one JSON line an event.
+#pragma once
+
+#include "mainwindow/player_observer.h"
+#include "startup/app/automation.h"
+
+namespace folio {
+
+class TraceObserver final : public PlayerObserver {
+ public:
+  explicit TraceObserver(TraceWriter& trace) : trace_(trace) {}
+
+  void PageChanged(int index, const std::string& name) override { trace_.Page(index, name); }
+  void VariableBroadcast(const std::string& name, const std::string& value) override {
+    trace_.Var(name, value);
+  }
+  void DialogAnswered(std::string_view kind, const std::string& title, const std::string& text,
+                      const std::vector<std::string>& buttons, int answer) override {
+    trace_.Dialog(kind, title, text, buttons, answer);
+  }
+
+ private:
+  TraceWriter& trace_;
+};
+
+}  // namespace folio
