@@ -21,7 +21,7 @@
 #include "actions/interpreter.h"
 #include "actions/runtime.h"
 #include "actions/variables.h"
-#include "pages/colors.h"
+#include "objects/colors.h"
 #include "pages/page_list.h"
 #include "pages/transition.h"
 #include "pages/transition_player.h"
@@ -95,7 +95,8 @@ BENCHMARK(PageChange100Objects)->Unit(benchmark::kMillisecond)->UseRealTime();
 void EffectFrames(benchmark::State& state) {
   EnsureApp();
   const int effect = int(state.range(0));
-  SetTransitionClock({[](int) {}});
+  TransitionEnv env;
+  env.sleep = [](int) {};
   QWidget surface;
   surface.resize(640, 480);
   surface.show();
@@ -105,11 +106,10 @@ void EffectFrames(benchmark::State& state) {
   TransitionFrames frames(effect, 5, 1, old_image, new_image);
   int64_t count = 0;
   for (auto _ : state) {
-    PlayTransition(&surface, surface.rect(), 1, "5", BuiltinEffectName(effect), old_image,
+    PlayTransition(env, &surface, surface.rect(), 1, "5", BuiltinEffectName(effect), old_image,
                    new_image);
     count += frames.Count();
   }
-  SetTransitionClock({});
   state.SetLabel(BuiltinEffectName(effect));
   state.counters["frames"] = frames.Count();
   // Seconds per frame.

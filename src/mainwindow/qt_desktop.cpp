@@ -12,18 +12,11 @@
 #include "pages/page_list.h"
 
 namespace folio {
-namespace {
 
-// The widget whose top-left corner is the page area's origin: the page list
-// when a publication is loaded, else the main window, else none.
-QWidget* PageAreaWidget() {
-  TWorkForm* form = TWorkForm::Instance();
-  if (!form) return nullptr;
-  if (TFOPageList* pl = form->PageList()) return pl;
-  return form;
+QWidget* QtDesktop::PageAreaWidget() const {
+  if (TFOPageList* pl = form_->PageList()) return pl;
+  return form_;
 }
-
-}  // namespace
 
 void QtDesktop::PointerPosition(int* x, int* y) {
   QPoint p = QCursor::pos();
@@ -66,9 +59,10 @@ bool QtDesktop::SetIcon(bool tray, const std::string& bytes, std::string* error)
   return true;
 }
 
-void InstallQtDesktop() {
-  static QtDesktop desktop;
-  SetDesktop(&desktop);
+void InstallQtDesktop(QtDesktop& desktop) { SetDesktop(&desktop); }
+
+void UninstallQtDesktop(QtDesktop& desktop) {
+  if (&Desktop() == &desktop) SetDesktop(nullptr);
 }
 
 }  // namespace folio

@@ -33,9 +33,10 @@
 #include "mainwindow/player_observer.h"
 #include "mainwindow/qt_desktop.h"
 #include "mainwindow/qt_host.h"
+#include "objects/colors.h"
 #include "objects/folio_obj.h"
+#include "objects/kind_registry.h"
 #include "pages/background.h"
-#include "pages/colors.h"
 #include "pages/page_list.h"
 #include "pages/picture_loader.h"
 #include "publication/builder.h"
@@ -47,8 +48,8 @@ namespace folio {
 
 namespace {
 
+// The process's one main window (see TWorkForm::Instance).
 TWorkForm* g_instance = nullptr;
-QCursor g_cursors[4];
 
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
 
@@ -68,6 +69,17 @@ class PostedEvent : public QEvent {
   int message;
   std::string text;
   int a, b;
+};
+
+// Work posted by the stage's objects.
+class StageWork : public QEvent {
+ public:
+  static QEvent::Type Type() {
+    static const int type = QEvent::registerEventType();
+    return static_cast<QEvent::Type>(type);
+  }
+  explicit StageWork(std::function<void()> work) : QEvent(Type()), work(std::move(work)) {}
+  std::function<void()> work;
 };
 
 std::string NativeFolderOf(const std::string& path) {
@@ -126,11 +138,6 @@ int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods) {
   return vk;
 }
 
-QCursor PlayerCursor(int slot) {
-  if (slot < 1 || slot > 3) return QCursor(Qt::ArrowCursor);
-  return g_cursors[slot];
-}
-
 TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   g_instance = this;
   scroll_ = new QScrollArea(this);
@@ -151,16 +158,20 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   first_paint_fallback_.setInterval(300);
   connect(&first_paint_fallback_, &QTimer::timeout, this, [this] { DoFirstPaint(); });
   host_ = std::make_unique<QtActionHost>(this);
+  desktop_ = std::make_unique<QtDesktop>(this);
   SetHost(host_.get());
   Vars().SetHost(host_.get());
   Vars().Hooks().changed = [this](const std::string& name, const std::string& value,
                                   VarNotifyScope scope) {
     NotifyVariable(name, value, scope == VarNotifyScope::kEverywhere);
   };
-  for (int i = 1; i <= 3; ++i) g_cursors[i] = QCursor(Qt::ArrowCursor);
 }
 
 TWorkForm::~TWorkForm() {
+  // The objects outlive this class's part of the window: they are told
+  // that their stage is gone.
+  for (TFOPageList* pl : canvas_->findChildren<TFOPageList*>()) pl->SetStage(nullptr);
+  UninstallQtDesktop(*desktop_);
   qApp->removeEventFilter(this);
   Vars().Hooks().changed = nullptr;
   Vars().SetHost(nullptr);
@@ -172,6 +183,22 @@ TWorkForm::~TWorkForm() {
 }
 
 TWorkForm* TWorkForm::Instance() { return g_instance; }
+
+QCursor TWorkForm::SlotCursor(int slot) const {
+  if (slot < 1 || slot > 3) return QCursor(Qt::ArrowCursor);
+  return cursors_[slot];
+}
+
+bool TWorkForm::Quiet() const { return !first_paint_done_ || finished_; }
+
+void TWorkForm::Post(std::function<void()> work) {
+  QCoreApplication::postEvent(this, new StageWork(std::move(work)));
+}
+
+QPoint TWorkForm::PageAreaOffset() const {
+  if (!page_list_) return {};
+  return page_list_->mapTo(ClientArea(), page_list_->PageArea().topLeft());
+}
 
 std::string TWorkForm::AppTitle() const {
   if (!app_title_.empty()) return app_title_;
@@ -309,10 +336,10 @@ void TWorkForm::LoadCursors() {
     }
     return c;
   };
-  g_cursors[2] = load(s.app_cursor, QCursor(Qt::ArrowCursor));
-  g_cursors[1] = load(s.hotspot_cursor, QCursor(Qt::PointingHandCursor));
-  g_cursors[3] = load(s.drag_cursor, QCursor(Qt::ClosedHandCursor));
-  setCursor(g_cursors[2]);
+  cursors_[2] = load(s.app_cursor, QCursor(Qt::ArrowCursor));
+  cursors_[1] = load(s.hotspot_cursor, QCursor(Qt::PointingHandCursor));
+  cursors_[3] = load(s.drag_cursor, QCursor(Qt::ClosedHandCursor));
+  setCursor(cursors_[2]);
 }
 
 int TWorkForm::ChooseStartPage() const {
@@ -386,11 +413,12 @@ TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
     *stored = std::move(resolved);
     return true;
   });
-  InstallQtDesktop();
+  InstallQtDesktop(*desktop_);
 
   // The pages: a new page list each time (a switch leaves the old one to be
   // freed once the running handlers have returned).
   page_list_ = new TFOPageList(canvas_);
+  page_list_->SetStage(this);
   InstallPageListHooks();
   page_list_->Load(model_, QPoint(0, 0));
   page_list_->setVisible(false);
@@ -424,10 +452,10 @@ TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
   if (CommandLineSwitch(startup_.args, 'B').found) model_.settings.bypass_print_dialog = true;
   page_list_->SetStartPage(ChooseStartPage());
   package_->LoadPlugins();
+  const ObjectNotice initialize = [](TFolioObj& o) { o.OnInitialize(); };
   for (int i = 1; i < page_list_->Count(); ++i)
-    page_list_->Background(i)->SendNotification(OM_INITIALIZE, {}, false);
-  if (page_list_->Count() > 0)
-    page_list_->MasterBackground()->SendNotification(OM_INITIALIZE, {}, false);
+    page_list_->Background(i)->Notify(initialize, false);
+  if (page_list_->Count() > 0) page_list_->MasterBackground()->Notify(initialize, false);
   return CreateResult::kOk;
 }
 
@@ -667,15 +695,19 @@ void TWorkForm::NotifyVariable(const std::string& bracketed_name, const std::str
                                bool all_pages) {
   if (observer_) observer_->VariableBroadcast(bracketed_name, value);
   if (!page_list_) return;
+  const ObjectNotice changed = [&](TFolioObj& o) { o.OnVarChanged(bracketed_name, value); };
   if (all_pages) {
-    for (int i = 0; i < page_list_->Count(); ++i)
-      page_list_->Background(i)->SendNotification(OM_VARCHANGED, bracketed_name, false, value);
+    for (int i = 0; i < page_list_->Count(); ++i) page_list_->Background(i)->Notify(changed, false);
   } else if (TFolioBackground* bg = CurrentBackground()) {
-    bg->SendNotification(OM_VARCHANGED, bracketed_name, true, value);
+    bg->Notify(changed, true);
   }
 }
 
 bool TWorkForm::event(QEvent* e) {
+  if (e->type() == StageWork::Type()) {
+    static_cast<StageWork*>(e)->work();
+    return true;
+  }
   if (auto* p = dynamic_cast<PostedEvent*>(e)) {
     switch (p->message) {
       case kMsgRunAction:
@@ -746,10 +778,10 @@ bool TWorkForm::HotKey(int qt_key, Qt::KeyboardModifiers mods) {
   for (TFolioObj* o : candidates) {
     const ObjectProperty* key = o->Property(KW_KEY);
     if (!key || (key->integer & 0xFFFF) != shortcut) continue;
-    const int type = o->ObjType();
+    const HotKeyAction action = o->KindRow() ? o->KindRow()->hot_key : HotKeyAction::kNone;
     if ((qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) && IsEditWidget(QApplication::focusWidget()))
       return false;
-    if (type == 3 || type == 12 || type == 13) {
+    if (action == HotKeyAction::kClick) {
       QPointer<TFolioObj> target = o;
       QPointF at(o->width() / 2.0, o->height() / 2.0);
       QMouseEvent press(QEvent::MouseButtonPress, at, o->mapToGlobal(at), Qt::LeftButton,
@@ -761,7 +793,7 @@ bool TWorkForm::HotKey(int qt_key, Qt::KeyboardModifiers mods) {
                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &release);
       });
-    } else if (type == 9 || type == 10 || type == 11) {
+    } else if (action == HotKeyAction::kFocus) {
       o->setFocus(Qt::ShortcutFocusReason);
     }
     return true;
@@ -903,7 +935,7 @@ bool TWorkForm::CloseQuery() {
   loading_ = true;
   if (page_list_)
     for (int i = 0; i < page_list_->Count(); ++i)
-      page_list_->Background(i)->SendNotification(OM_CLOSING, {}, false);
+      page_list_->Background(i)->Notify([](TFolioObj& o) { o.OnClosing(); }, false);
   return true;
 }
 

@@ -1,7 +1,8 @@
 // TWorkForm: the player's one main window. It owns the package, the
 // publication settings, the page list and the timers; it runs the creation
 // steps of a publication, shows it, answers the close query, closes and
-// cleans up, and switches to another publication in place (RunFolio).
+// cleans up, and switches to another publication in place (RunFolio). It is
+// the Stage of the page objects.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <QTimer>
 
 #include "mainwindow/window_geometry.h"
+#include "objects/stage.h"
 #include "package/package.h"
 #include "publication/publication_model.h"
 #include "startup/cmdline.h"
@@ -30,6 +32,7 @@ class TFOPageList;
 class TFolioBackground;
 class QtActionHost;
 class PlayerObserver;
+class QtDesktop;
 
 // Posted work, handled on the main thread after the current handler.
 enum PostedMessage : int {
@@ -46,9 +49,6 @@ enum ShutdownSource : int { kShutdownWindows = 0, kShutdownFolio = 1, kShutdownC
 // key without a code.
 int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods);
 
-// Cursor slots: 1 hot spot, 2 application, 3 drag.
-QCursor PlayerCursor(int slot);
-
 struct StartupInfo {
   std::string exe_path;            // the executable (native path)
   std::vector<std::string> args;   // arguments after the program's own
@@ -56,15 +56,26 @@ struct StartupInfo {
   std::string package_path;        // native path of the package
 };
 
-class TWorkForm : public QMainWindow {
+class TWorkForm : public QMainWindow, public Stage {
   Q_OBJECT
 
  public:
   explicit TWorkForm(QWidget* parent = nullptr);
   ~TWorkForm() override;
 
-  // The one main window of the process (null when none).
+  // The one main window of the process (null when none), for the command
+  // handlers registered once per process before it exists
+  // (RegisterMainWindowCommands); everything else is handed the window.
   static TWorkForm* Instance();
+
+  // ---- Stage ----
+  // Slots 1 hot spot, 2 application, 3 drag: the publication's cursors.
+  QCursor SlotCursor(int slot) const override;
+  // No page painted yet, or closed.
+  bool Quiet() const override;
+  // Posted to the window: it runs in order with the queued actions.
+  void Post(std::function<void()> work) override;
+  QPoint PageAreaOffset() const override;
 
   enum class CreateResult {
     kOk,     // ready to show
@@ -181,6 +192,8 @@ class TWorkForm : public QMainWindow {
   WindowPlan plan_;
   std::unique_ptr<QtActionHost> host_;
   PlayerObserver* observer_ = nullptr;
+  std::unique_ptr<QtDesktop> desktop_;
+  QCursor cursors_[4];  // by slot; 0 unused
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;
   TFOPageList* page_list_ = nullptr;

@@ -12,13 +12,12 @@
 
 #include "actions/variables.h"
 #include "common/codepage.h"
-#include "pages/background.h"
+#include "objects/stage.h"
+#include "objects/surface.h"
 #include "publication/keywords.h"
 
 namespace folio {
 namespace {
-
-QPointer<TFolioDragObj> g_current;
 
 // Top-left corner of `w` in the coordinates of `page` (one of its ancestors).
 QPoint OffsetIn(const QWidget* page, const QWidget* w) {
@@ -44,15 +43,19 @@ TFolioDragObj::TFolioDragObj(const ObjectDesc& desc, QWidget* parent) : TFolioOb
   drag_mode_ = desc.Integer(KW_DRAGMODE, 0);
   drop_targets_ = std::string(desc.Text(KW_DROPTARGET));
   drop_action_ = std::string(desc.Text(KW_DROPACTION));
-  click_action_ = TFolioObj::ClickAction();
-  r_click_action_ = TFolioObj::RClickAction();
 }
 
 TFolioDragObj::~TFolioDragObj() {
   if (dragging_) EndDrag();
 }
 
-TFolioDragObj* TFolioDragObj::Current() { return g_current; }
+std::string TFolioDragObj::ClickAction() const {
+  return click_action_ ? *click_action_ : TFolioObj::ClickAction();
+}
+
+std::string TFolioDragObj::RClickAction() const {
+  return r_click_action_ ? *r_click_action_ : TFolioObj::RClickAction();
+}
 
 void TFolioDragObj::SetDragMode(int32_t mode) {
   drag_mode_ = mode;
@@ -65,7 +68,7 @@ void TFolioDragObj::SetClickAction(const std::string& text) {
 }
 
 int TFolioDragObj::CursorSlot() const {
-  if (!click_action_.empty()) return 1;
+  if (!ClickAction().empty()) return 1;
   return Draggable() ? 3 : 2;
 }
 
@@ -128,7 +131,7 @@ bool TFolioDragObj::StartDrag(QPoint hot_spot) {
   label->show();
   drag_image_ = label;
   hot_spot_ = hot_spot;
-  QGuiApplication::setOverrideCursor(ObjectCursor(3));
+  QGuiApplication::setOverrideCursor(SlotCursor(3));
   cursor_overridden_ = true;
   dragging_ = true;
   if (drag_mode_ & kDragHide) {
@@ -138,7 +141,7 @@ bool TFolioDragObj::StartDrag(QPoint hot_spot) {
   bounds_ = QRect(QPoint(hot_spot.x(), hot_spot.y()),
                   QPoint(parent->width() - width() + hot_spot.x(),
                          parent->height() - height() + hot_spot.y()));
-  g_current = this;
+  if (Stage* stage = GetStage()) stage->SetDragObject(this);
   return true;
 }
 
@@ -147,7 +150,8 @@ void TFolioDragObj::EndDrag() {
     QGuiApplication::restoreOverrideCursor();
     cursor_overridden_ = false;
   }
-  if (g_current == this) g_current = nullptr;
+  if (Stage* stage = GetStage(); stage && stage->DragObject() == this)
+    stage->SetDragObject(nullptr);
   dragging_ = false;
   delete drag_image_.data();
 }
@@ -203,7 +207,7 @@ TFolioObj* TFolioDragObj::ObjectAt(const QWidget* page, QPoint pos, const QWidge
       return deeper ? deeper : obj;
     }
     // A master page nested under the page holds page objects too.
-    if (qobject_cast<TFolioBackground*>(w))
+    if (qobject_cast<TObjectSurface*>(w))
       if (TFolioObj* found = ObjectAt(w, inner, self)) return found;
   }
   return nullptr;
@@ -218,13 +222,13 @@ void TFolioDragObj::Drop(QPoint pointer) {
   QRect rect(p - hot_spot_, size());
   TFolioObj* target = nullptr;
   bool accepted;
-  TFolioBackground* page = PageBackground();
+  TObjectSurface* page = PageSurface();
   if ((drag_mode_ & kDragToTargets) && !drop_targets_.empty()) {
     target = PickDropTarget(page, parentWidget(), drop_targets_, &rect, this);
     accepted = target != nullptr;
   } else {
     // A free drop: whatever lies under the pointer, never the object itself.
-    TFolioBackground* surface = SurfaceOf(this);
+    TObjectSurface* surface = SurfaceOf(this);
     if (surface) target = ObjectAt(surface, OffsetIn(surface, parentWidget()) + pointer, this);
     accepted = true;
   }

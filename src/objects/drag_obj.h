@@ -2,13 +2,14 @@
 // named target objects (texts and polygons).
 #pragma once
 
+#include <optional>
+
+#include <QLabel>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
 
 #include "objects/folio_obj.h"
-
-#include <QLabel>
 
 namespace folio {
 
@@ -36,8 +37,9 @@ class TFolioDragObj : public TFolioObj {
   void SetDropTargets(const std::string& names) { drop_targets_ = names; }
   const std::string& DropAction() const { return drop_action_; }
   void SetDropAction(const std::string& text) { drop_action_ = text; }
-  std::string ClickAction() const override { return click_action_; }
-  std::string RClickAction() const override { return r_click_action_; }
+  // The kind's click actions until they are set.
+  std::string ClickAction() const override;
+  std::string RClickAction() const override;
   void SetClickAction(const std::string& text);
   void SetRClickAction(const std::string& text) { r_click_action_ = text; }
 
@@ -48,9 +50,6 @@ class TFolioDragObj : public TFolioObj {
   // Allowed positions of the hot spot (parent coordinates; right and bottom
   // included).
   QRect DragBounds() const { return bounds_; }
-
-  // The object being dragged now, or nullptr.
-  static TFolioDragObj* Current();
 
   // The drop target among `names` ("|"-separated, looked up on `page`) that
   // overlaps `rect` (in the coordinates of `parent`) the most; a later
@@ -76,8 +75,8 @@ class TFolioDragObj : public TFolioObj {
   int32_t drag_mode_ = 0;
   std::string drop_targets_;
   std::string drop_action_;
-  std::string click_action_;
-  std::string r_click_action_;
+  std::optional<std::string> click_action_;
+  std::optional<std::string> r_click_action_;
   QPoint press_pos_;
   QPoint hot_spot_;
   QRect bounds_;

@@ -17,13 +17,10 @@
 #include "actions/interpreter.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
-#include "mainwindow/work_form.h"
-#include "objects/drag_obj.h"
-#include "objects/groups.h"
-#include "objects/object_kinds.h"
-#include "objects/shapes.h"
-#include "pages/background.h"
-#include "pages/colors.h"
+#include "objects/colors.h"
+#include "objects/kind_registry.h"
+#include "objects/stage.h"
+#include "objects/surface.h"
 #include "publication/keywords.h"
 
 namespace folio {
@@ -113,47 +110,7 @@ void Diagonal(QPainter& p, int x1, int y1, int x2, int y2, const QColor& c) {
   for (int i = 0; i <= n; ++i) p.fillRect(x1 + i * sx, y1 + i * sy, 1, 1, c);
 }
 
-// A queued object action (OM_RUNACTION posted to the object itself).
-class RunActionEvent : public QEvent {
- public:
-  static QEvent::Type Type() {
-    static const int type = QEvent::registerEventType();
-    return static_cast<QEvent::Type>(type);
-  }
-  RunActionEvent(std::string text, int event_code, int options)
-      : QEvent(Type()), text(std::move(text)), event_code(event_code), options(options) {}
-  std::string text;
-  int event_code;
-  int options;
-};
-
-std::function<bool()> g_quiet_rule;
-
-bool Among(int type, std::initializer_list<int> types) {
-  return std::find(types.begin(), types.end(), type) != types.end();
-}
-
 }  // namespace
-
-std::string RectData(const QRect& r) {
-  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) +
-         "," + std::to_string(r.height());
-}
-
-QRect ParseRectData(const std::string& data) {
-  int v[4];
-  size_t pos = 0;
-  for (int i = 0; i < 4; ++i) {
-    size_t end = data.find(',', pos);
-    if ((end == std::string::npos) != (i == 3)) return {};
-    const std::string part = data.substr(pos, end == std::string::npos ? end : end - pos);
-    std::optional<int32_t> n = ParseWholeNumber(part);
-    if (!n) return {};
-    v[i] = *n;
-    pos = end + 1;
-  }
-  return QRect(v[0], v[1], v[2], v[3]);
-}
 
 std::string ExpandCaption(const std::string& text) {
   const std::string s = text.find('[') != std::string::npos ? SubstituteVariables(text) : text;
@@ -182,15 +139,6 @@ std::string CaptionDisplayText(const std::string& expanded, int* underline_index
   if (underline_index) *underline_index = underline;
   return out;
 }
-
-bool ObjectsQuiet() {
-  if (g_quiet_rule) return g_quiet_rule();
-  if (GeneralAbort()) return true;
-  TWorkForm* form = TWorkForm::Instance();
-  return form && (!form->FirstPaintDone() || form->Finished());
-}
-
-void SetObjectsQuietRule(std::function<bool()> rule) { g_quiet_rule = std::move(rule); }
 
 void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
                         const std::string& name) {
@@ -231,10 +179,12 @@ TFolioObj::TFolioObj(const ObjectDesc& desc, QWidget* parent) : QWidget(parent) 
 
 TFolioObj::~TFolioObj() = default;
 
+bool TFolioObj::NeverShown() const { return kind_row_ && kind_row_->never_shown; }
+
 void TFolioObj::SetVisibleState(bool visible) {
   if (visible == visible_state_) return;
   visible_state_ = visible;
-  if (ObjType() != 15) setVisible(visible);  // a timer never shows
+  if (!NeverShown()) setVisible(visible);
 }
 
 void TFolioObj::SetEnabledState(bool enabled) {
@@ -424,25 +374,6 @@ bool TFolioObj::PaintTo(QPainter& painter, const QWidget* stop_at) {
   return stopped;
 }
 
-void TFolioObj::HandleNotification(int message, const std::string& text,
-                                   const std::string& data) {
-  switch (message) {
-    case OM_INITIALIZE: OnInitialize(); break;
-    case OM_TIMERPAUSE: OnTimerPause(text == "1"); break;
-    case OM_VARCHANGED: OnVarChanged(text, data); break;
-    case OM_PAGEEXIT: OnPageExit(); break;
-    case OM_PAGEENTER: OnPageEnter(); break;
-    case OM_PAGESHOWN:
-      if (text == "1") OnPageShown(true, ParseRectData(data));
-      else OnPageShown(false, QRect());
-      break;
-    case OM_MOVED: OnMoved(); break;
-    case OM_REALIGN: OnRealign(); break;
-    case OM_CLOSING: OnClosing(); break;
-    default: break;
-  }
-}
-
 // ---- actions ----------------------------------------------------------------
 
 void TFolioObj::RunObjectAction(const std::string& text, int event_code, int options) {
@@ -451,29 +382,37 @@ void TFolioObj::RunObjectAction(const std::string& text, int event_code, int opt
     RunObjectActionNow(text, options, event_code, ObjType(), Name());
     return;
   }
-  QCoreApplication::postEvent(this, new RunActionEvent(text, event_code, options));
+  QPointer<TFolioObj> self = this;
+  auto work = [self, text, event_code, options] {
+    if (self) RunObjectActionNow(text, options, event_code, self->ObjType(), self->Name());
+  };
+  if (Stage* stage = GetStage())
+    stage->Post(std::move(work));
+  else
+    QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
+// The kind's row names the keywords of the click actions (OBJACTION= is a
+// change, timer, size or navigation action of the kinds that do not click
+// with it) and says whether OBJENTERACTION= and OBJEXITACTION= are pointer
+// actions (the web browser's keywords of those numbers are download actions).
 std::string TFolioObj::ClickAction() const {
-  // OBJACTION= is the click action of these kinds (a change, timer, size or
-  // navigation action of the others).
-  if (Among(ObjType(), {3, 4, 12, 13, 18, 19, 23})) return std::string(desc_.Text(KW_OBJACTION));
-  return {};
+  if (!kind_row_ || !kind_row_->click_keyword) return {};
+  return std::string(desc_.Text(kind_row_->click_keyword));
 }
 
 std::string TFolioObj::RClickAction() const {
-  if (Among(ObjType(), {3, 4, 23})) return std::string(desc_.Text(KW_OBJRACTION));
-  return {};
+  if (!kind_row_ || !kind_row_->right_click_keyword) return {};
+  return std::string(desc_.Text(kind_row_->right_click_keyword));
 }
 
 std::string TFolioObj::EnterAction() const {
-  // The web browser's keywords of that number are download actions.
-  if (ObjType() == 14) return {};
+  if (kind_row_ && !kind_row_->pointer_actions) return {};
   return std::string(desc_.Text(KW_OBJENTERACTION));
 }
 
 std::string TFolioObj::ExitAction() const {
-  if (ObjType() == 14) return {};
+  if (kind_row_ && !kind_row_->pointer_actions) return {};
   return std::string(desc_.Text(KW_OBJEXITACTION));
 }
 
@@ -487,22 +426,26 @@ std::string TFolioObj::HintText() const {
   return hint_.find('[') != std::string::npos ? SubstituteVariables(hint_) : hint_;
 }
 
-QCursor ObjectCursor(int slot) {
-  // The slots are the main window's; without one (tests, tools) the
-  // standard shapes stand in.
-  if (TWorkForm::Instance()) return PlayerCursor(slot);
+Stage* TFolioObj::GetStage() const {
+  TObjectSurface* surface = PageSurface();
+  return surface ? surface->GetStage() : nullptr;
+}
+
+QCursor TFolioObj::SlotCursor(int slot) const {
+  if (Stage* stage = GetStage()) return stage->SlotCursor(slot);
   return QCursor(slot == 1 ? Qt::PointingHandCursor
                            : slot == 3 ? Qt::ClosedHandCursor : Qt::ArrowCursor);
 }
 
-void TFolioObj::UpdateCursor() { setCursor(ObjectCursor(CursorSlot())); }
+void TFolioObj::UpdateCursor() { setCursor(SlotCursor(CursorSlot())); }
+
+bool TFolioObj::Quiet() const {
+  if (GeneralAbort()) return true;
+  Stage* stage = GetStage();
+  return stage && stage->Quiet();
+}
 
 bool TFolioObj::event(QEvent* e) {
-  if (e->type() == RunActionEvent::Type()) {
-    auto* r = static_cast<RunActionEvent*>(e);
-    RunObjectActionNow(r->text, r->options, r->event_code, ObjType(), Name());
-    return true;
-  }
   if (e->type() == QEvent::ToolTip) {
     const std::string hint = HintText();
     auto* help = static_cast<QHelpEvent*>(e);
@@ -527,13 +470,13 @@ void TFolioObj::enterEvent(QEnterEvent*) {
 void TFolioObj::leaveEvent(QEvent*) { PointerLeft(); }
 
 void TFolioObj::PointerEntered() {
-  if (inside_ || !enabled_state_ || ObjectsQuiet()) return;
+  if (inside_ || !enabled_state_ || Quiet()) return;
   inside_ = true;
   RunObjectAction(EnterAction(), kEvPointerEnter, kObjRunAtOnce);
 }
 
 void TFolioObj::PointerLeft() {
-  if (!inside_ || !enabled_state_ || ObjectsQuiet()) return;
+  if (!inside_ || !enabled_state_ || Quiet()) return;
   inside_ = false;
   RunObjectAction(ExitAction(), kEvPointerLeave, kObjRunAtOnce);
 }
@@ -565,51 +508,18 @@ std::vector<TFolioObj*> TFolioObj::ChildObjects() const {
   return out;
 }
 
-TFolioBackground* TFolioObj::PageBackground() const {
+TObjectSurface* TFolioObj::PageSurface() const {
   for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (auto* bg = qobject_cast<TFolioBackground*>(w)) return bg;
+    if (auto* surface = qobject_cast<TObjectSurface*>(w)) return surface;
   return nullptr;
 }
 
 QPoint TFolioObj::PagePosition() const {
   QPoint p = pos();
-  for (QWidget* w = parentWidget(); w && !qobject_cast<TFolioBackground*>(w);
+  for (QWidget* w = parentWidget(); w && !qobject_cast<TObjectSurface*>(w);
        w = w->parentWidget())
     p += w->pos();
   return p;
-}
-
-// ---- factory and lookup -------------------------------------------------
-
-TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint origin) {
-  if (desc.type < 2 || desc.type > 24) return nullptr;
-  TFolioObj* obj = nullptr;
-  switch (desc.type) {
-    case 3: obj = new TFolioPushBtn(desc, parent); break;
-    case 6: obj = new TFolioCircle(desc, parent); break;
-    case 7: obj = new TFolioLine(desc, parent, origin); break;
-    case 8: obj = new TFolioText(desc, parent); break;
-    case 12: obj = new TFolioCheckBox(desc, parent); break;
-    case 13: obj = new TFolioRadioBtn(desc, parent); break;
-    case 15: obj = new TFolioTimer(desc, parent); break;
-    case 17: obj = new TFolioRoundRect(desc, parent); break;
-    case 20: obj = new TFolioGroup(desc, parent); break;
-    case 21: obj = new TFolioContainer(desc, parent); break;
-    case 23: obj = new TFolioPolygon(desc, parent); break;
-    default: obj = new TFolioObj(desc, parent); break;
-  }
-  obj->SetLoading(true);
-  if (desc.type != 7) obj->move(obj->pos() + origin);
-  for (const ObjectDesc& child : desc.children) CreateFolioObject(child, obj);
-  if (auto* repositor = qobject_cast<TFolioRepositor*>(obj)) {
-    // A disabled group or container disables every object inside it.
-    if (!desc.enabled)
-      for (TFolioObj* child : obj->ChildObjects()) child->SetEnabledState(false);
-    repositor->Realign();
-  }
-  obj->setVisible(desc.visible && desc.type != 15);
-  obj->SetLoading(false);
-  return obj;
 }
 
 TFolioObj* FindObjectByName(const QWidget* root, std::string_view name) {
@@ -623,11 +533,42 @@ TFolioObj* FindObjectByName(const QWidget* root, std::string_view name) {
   return nullptr;
 }
 
-void NotifyObjects(const QWidget* root, int message, const std::string& text,
-                   const std::string& data) {
+void NotifyObjects(const QWidget* root, const ObjectNotice& notice) {
   if (!root) return;
   for (QObject* o : root->children())
-    if (auto* obj = qobject_cast<TFolioObj*>(o)) obj->HandleNotification(message, text, data);
+    if (auto* obj = qobject_cast<TFolioObj*>(o)) obj->Deliver(notice);
 }
+
+// ---- kinds ------------------------------------------------------------------
+
+namespace {
+
+constexpr ObjectKindRow kBaseKinds[] = {
+    {.kind = ObjectKind::kArticle, .create = CreatePlaced<TFolioObj>},
+    {.kind = ObjectKind::kPicture,
+     .create = CreatePlaced<TFolioObj>,
+     .click_keyword = KW_OBJACTION,
+     .right_click_keyword = KW_OBJRACTION},
+    {.kind = ObjectKind::kRectangle, .create = CreatePlaced<TFolioObj>},
+    {.kind = ObjectKind::kEdit, .create = CreatePlaced<TFolioObj>, .hot_key = HotKeyAction::kFocus},
+    {.kind = ObjectKind::kListBox,
+     .create = CreatePlaced<TFolioObj>,
+     .hot_key = HotKeyAction::kFocus},
+    {.kind = ObjectKind::kComboBox,
+     .create = CreatePlaced<TFolioObj>,
+     .hot_key = HotKeyAction::kFocus},
+    {.kind = ObjectKind::kWebBrowser, .create = CreatePlaced<TFolioObj>, .pointer_actions = false},
+    {.kind = ObjectKind::kTrackBar, .create = CreatePlaced<TFolioObj>},
+    {.kind = ObjectKind::kMedia, .create = CreatePlaced<TFolioObj>, .click_keyword = KW_OBJACTION},
+    {.kind = ObjectKind::kAnimator,
+     .create = CreatePlaced<TFolioObj>,
+     .click_keyword = KW_OBJACTION},
+    {.kind = ObjectKind::kFlash, .create = CreatePlaced<TFolioObj>},
+    {.kind = ObjectKind::kLinkedArticle, .create = CreatePlaced<TFolioObj>},
+};
+
+}  // namespace
+
+std::span<const ObjectKindRow> BaseKindRows() { return kBaseKinds; }
 
 }  // namespace folio

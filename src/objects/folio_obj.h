@@ -1,12 +1,14 @@
 // The page object base: every object a page holds is a TFolioObj widget,
-// child of its page background (or of the group or container it belongs to).
-// It keeps its type number and the whole description it was built from, and
-// draws through one painting entry that takes a painter and a scale, shared by
-// the screen and off-screen renderings.
+// child of its page's surface (or of the group or container it belongs to).
+// It keeps its type number, the kind row it was made from and the whole
+// description it was built from, and draws through one painting entry that
+// takes a painter and a scale, shared by the screen and off-screen
+// renderings. It reaches the player only through the Stage of its surface.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,16 +18,19 @@
 #include <QRect>
 #include <QWidget>
 
+#include "publication/object_kind.h"
 #include "publication/publication_model.h"
 
 class QPainter;
-class QImage;
 class QEnterEvent;
 class QMouseEvent;
 
 namespace folio {
 
-class TFolioBackground;
+class Stage;
+class TFolioObj;
+class TObjectSurface;
+struct ObjectKindRow;
 
 // Outline styles.
 enum TFolioPenStyle : int32_t {
@@ -39,19 +44,9 @@ enum TFolioPenStyle : int32_t {
   fopsClear = 7,
 };
 
-// Notifications sent to page objects.
-inline constexpr int OM_INITIALIZE = 1224;
-inline constexpr int OM_TIMERPAUSE = 1225;
-inline constexpr int OM_VARCHANGED = 1226;
-inline constexpr int OM_PAGEEXIT = 1227;
-inline constexpr int OM_PAGEENTER = 1228;
-inline constexpr int OM_PAGESHOWN = 1229;
-inline constexpr int OM_MOVED = 1230;
-inline constexpr int OM_PAINTREGION = 1233;
-inline constexpr int OM_RUNACTION = 1234;
-inline constexpr int OM_REALIGN = 1236;
-inline constexpr int OM_FSCOMMAND = 1237;
-inline constexpr int OM_CLOSING = 1274;
+// A notification for page objects: a call of one of their On... handlers,
+// such as [](TFolioObj& o) { o.OnPageEnter(); }.
+using ObjectNotice = std::function<void(TFolioObj&)>;
 
 // Event codes of the actions objects run (the run's source kind).
 enum ObjectEvent : int {
@@ -66,11 +61,6 @@ enum ObjectEvent : int {
 // Options of RunObjectAction (the run flags): 1 no page change, 4 at once.
 inline constexpr int kObjRunNoPageChange = 1;
 inline constexpr int kObjRunAtOnce = 4;
-
-// The rectangle carried by OM_PAGESHOWN with wParam 1, as its data text
-// ("x,y,w,h"), and back (an empty rectangle for anything else).
-std::string RectData(const QRect& r);
-QRect ParseRectData(const std::string& data);
 
 // Caption expansion: variables substituted when the text holds "[", then
 // "&" doubled and "^" turned into the "&" that marks the underlined letter.
@@ -94,6 +84,13 @@ class TFolioObj : public QWidget {
   ~TFolioObj() override;
 
   int ObjType() const { return desc_.type; }
+  ObjectKind Kind() const { return static_cast<ObjectKind>(desc_.type); }
+  // The row the factory made the object from (nullptr for an object made
+  // without it: no click actions, pointer actions, shown).
+  const ObjectKindRow* KindRow() const { return kind_row_; }
+  void SetKindRow(const ObjectKindRow* row) { kind_row_ = row; }
+  // Never on screen (a timer): its row says so.
+  bool NeverShown() const;
   const ObjectDesc& Desc() const { return desc_; }
   // NAME= as written (code-page bytes).
   const std::string& Name() const { return desc_.name; }
@@ -129,13 +126,11 @@ class TFolioObj : public QWidget {
   // is met among the descendants and returns true then.
   bool PaintTo(QPainter& painter, const QWidget* stop_at = nullptr);
 
-  // Handles an object message (text and data are its wParam and lParam as
-  // text): dispatches to the handlers below. Groups and containers pass the
-  // messages on to their members.
-  virtual void HandleNotification(int message, const std::string& text,
-                                  const std::string& data);
+  // Delivers a notification: to the object, and by groups and containers
+  // to each of their members in turn.
+  virtual void Deliver(const ObjectNotice& notice) { notice(*this); }
 
-  // ---- object messages (each does nothing in the base) ----
+  // ---- notifications (each does nothing in the base) ----
   // Once, after the publication is built and the first page chosen.
   virtual void OnInitialize() {}
   // Around a debugger stop: suspend (false) then resume (true).
@@ -159,8 +154,8 @@ class TFolioObj : public QWidget {
 
   // ---- actions ----
   // Runs `text` for event `event_code`: at once (before returning) with
-  // option kObjRunAtOnce, else queued to run after the current handler.
-  // Nothing happens for an empty text.
+  // option kObjRunAtOnce, else posted through the stage to run after the
+  // current handler. Nothing happens for an empty text.
   void RunObjectAction(const std::string& text, int event_code, int options);
   // The object's actions for clicks, right clicks, pointer enter and leave
   // (empty when the kind has none).
@@ -181,10 +176,17 @@ class TFolioObj : public QWidget {
   // The hint as shown (variables substituted when it holds "[").
   std::string HintText() const;
 
-  // ---- cursor ----
+  // ---- the player, through the stage ----
+  // The stage of the surface the object stands on, or nullptr.
+  Stage* GetStage() const;
   // Cursor slot shown over the object: 1 link, 2 normal, 3 drag.
   virtual int CursorSlot() const { return 2; }
+  // The stage's cursor of a slot (the standard shapes without a stage).
+  QCursor SlotCursor(int slot) const;
   void UpdateCursor();
+  // True while everything is being aborted or the stage is quiet (the
+  // player starts or closes): no enter, exit or size actions run then.
+  bool Quiet() const;
 
   // True while the factory is still setting the object up.
   bool Loading() const { return loading_; }
@@ -192,9 +194,9 @@ class TFolioObj : public QWidget {
 
   // Page objects among the children, in stacking order (bottom first).
   std::vector<TFolioObj*> ChildObjects() const;
-  // The page background the object sits on (through groups), or nullptr.
-  TFolioBackground* PageBackground() const;
-  // Position of the top-left corner in the page background's coordinates.
+  // The surface the object sits on (through groups), or nullptr.
+  TObjectSurface* PageSurface() const;
+  // Position of the top-left corner in the coordinates of that surface.
   QPoint PagePosition() const;
 
  protected:
@@ -251,19 +253,11 @@ class TFolioObj : public QWidget {
   bool fixed_transparency_ = false;
   bool inside_ = false;
   bool loading_ = false;
+  const ObjectKindRow* kind_row_ = nullptr;
   Qt::MouseButtons pressed_ = Qt::NoButton;
   std::string txt_;
   std::string hint_;
 };
-
-// The cursor of slot 1 (link), 2 (normal) or 3 (drag).
-QCursor ObjectCursor(int slot);
-
-// True while the player starts (no page shown yet) or closes: objects then
-// run no enter, exit or size actions.
-bool ObjectsQuiet();
-// Tests and embedders replace the rule (nullptr restores it).
-void SetObjectsQuietRule(std::function<bool()> rule);
 
 // Runs an object's action now: traced, skipped while everything is aborted.
 void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
@@ -271,46 +265,28 @@ void RunObjectActionNow(const std::string& text, int options, int event_code, in
 
 // ---- show and move routines ----
 
-// The drawing surface of an object: the outermost page background it sits
-// in (the page's own when the master page is nested in it), or nullptr.
-TFolioBackground* SurfaceOf(const QWidget* obj);
-// The object's rectangle in the coordinates of its surface.
-QRect SurfaceRect(const QWidget* obj);
-
-// Plays a show or hide effect over `rect` of `surface` from `before` to
-// `after` (both the size of `rect`) and returns when the last frame is
-// drawn. Installed by the transition engine; without one the change simply
-// appears.
-using ShowEffectHook = std::function<void(TFolioBackground* surface, const QRect& rect,
-                                          const std::string& effect, const std::string& speed,
-                                          const QImage& before, const QImage& after)>;
-void SetShowEffectHook(ShowEffectHook hook);
-
 // Shows or hides an object, with an optional effect: a timer is left alone;
 // an object not on screen only changes its state; otherwise the change is
-// composed off screen, played with the effect, and the surface's objects
-// receive OM_PAGESHOWN (repainted, the rectangle), then the object OM_MOVED.
+// composed off screen, played by the surface with the effect, the surface's
+// objects hear OnPageShown(true, the rectangle), then the object OnMoved.
 void ShowFolioObject(TFolioObj* obj, bool visible, const std::string& effect = {},
                      const std::string& speed = {});
 // Moves and sizes an object (-1 keeps the width or height): the surface's
-// objects receive OM_PAGESHOWN for the union of the old and new rectangles,
-// then the object OM_MOVED. A timer is left alone.
+// objects hear OnPageShown(true, ...) for the union of the old and new
+// rectangles, then the object OnMoved. A timer is left alone.
 void MoveFolioObject(TFolioObj* obj, int x, int y, int w = -1, int h = -1);
-
-// Creates the object of `desc.type` (2..24) as a child of `parent`, with its
-// members or children when it is a group or container (positioned in it).
-// `origin` is added to the object's own position (the page-area origin for
-// top-level objects). Returns nullptr for a type outside 2..24.
-TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint origin = {});
 
 // Depth-first search of the page objects under `root` (children in stacking
 // order, a group or container searched inside before the search moves on);
 // names compare without regard to case. nullptr when none.
 TFolioObj* FindObjectByName(const QWidget* root, std::string_view name);
 
-// Sends a notification to every page object directly under `root` (groups and
-// containers pass it on to theirs).
-void NotifyObjects(const QWidget* root, int message, const std::string& text,
-                   const std::string& data);
+// Delivers a notification to every page object directly under `root`
+// (groups and containers pass it on to theirs).
+void NotifyObjects(const QWidget* root, const ObjectNotice& notice);
+
+// The kinds drawn as the base object (outline and fill) until they get a
+// look of their own: the rectangle and the kinds of later subsystems.
+std::span<const ObjectKindRow> BaseKindRows();
 
 }  // namespace folio

@@ -4,6 +4,7 @@
 
 #include <QResizeEvent>
 
+#include "objects/kind_registry.h"
 #include "publication/keywords.h"
 
 namespace folio {
@@ -63,10 +64,9 @@ void TFolioRepositor::SetEnabledState(bool enabled) {
   for (TFolioObj* child : ChildObjects()) child->SetEnabledState(enabled);
 }
 
-void TFolioRepositor::HandleNotification(int message, const std::string& text,
-                                         const std::string& data) {
-  TFolioObj::HandleNotification(message, text, data);
-  for (TFolioObj* child : ChildObjects()) child->HandleNotification(message, text, data);
+void TFolioRepositor::Deliver(const ObjectNotice& notice) {
+  TFolioObj::Deliver(notice);
+  for (TFolioObj* child : ChildObjects()) child->Deliver(notice);
 }
 
 QRect TFolioRepositor::AlignRect() const {
@@ -116,10 +116,24 @@ void TFolioContainer::resizeEvent(QResizeEvent* event) {
   TFolioRepositor::resizeEvent(event);
   if (Loading()) return;
   Realign();
-  for (TFolioObj* child : ChildObjects()) child->HandleNotification(OM_REALIGN, {}, {});
-  if (!EnabledState() || ObjectsQuiet() || size() == last_size_) return;
+  for (TFolioObj* child : ChildObjects()) child->Deliver([](TFolioObj& o) { o.OnRealign(); });
+  if (!EnabledState() || Quiet() || size() == last_size_) return;
   last_size_ = size();
   RunObjectAction(size_action_, kEvContainerResized, 0);
 }
+
+// ---- kinds ----------------------------------------------------------------------
+
+namespace {
+
+constexpr ObjectKindRow kGroupKinds[] = {
+    {.kind = ObjectKind::kGroup, .create = CreatePlaced<TFolioGroup>},
+    // OBJACTION= of a container is its size action.
+    {.kind = ObjectKind::kContainer, .create = CreatePlaced<TFolioContainer>},
+};
+
+}  // namespace
+
+std::span<const ObjectKindRow> GroupKindRows() { return kGroupKinds; }
 
 }  // namespace folio

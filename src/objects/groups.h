@@ -1,7 +1,9 @@
 // Objects that hold other objects: groups (which draw nothing themselves)
-// and containers. Both pass the object messages and their enabled state on
+// and containers. Both pass the notifications and their enabled state on
 // to their members, and dock the members that have an anchor.
 #pragma once
+
+#include <span>
 
 #include <QSize>
 
@@ -30,8 +32,8 @@ class TFolioRepositor : public TFolioObj {
  public:
   TFolioRepositor(const ObjectDesc& desc, QWidget* parent);
   void SetEnabledState(bool enabled) override;
-  void HandleNotification(int message, const std::string& text,
-                          const std::string& data) override;
+  // The group first, then each member.
+  void Deliver(const ObjectNotice& notice) override;
   // The rectangle the members dock in: the object less its outline.
   virtual QRect AlignRect() const;
   // Docks the anchored members.
@@ -73,5 +75,8 @@ class TFolioContainer : public TFolioRepositor {
   std::string size_action_;
   QSize last_size_;
 };
+
+// The rows of the group and the container.
+std::span<const ObjectKindRow> GroupKindRows();
 
 }  // namespace folio

@@ -3,6 +3,8 @@
 // fill), with the base's click, enter and exit actions.
 #pragma once
 
+#include <span>
+
 #include "objects/drag_obj.h"
 #include "objects/folio_obj.h"
 
@@ -50,5 +52,8 @@ class TFolioTimer : public TFolioObj {
  public:
   TFolioTimer(const ObjectDesc& desc, QWidget* parent);
 };
+
+// The rows of the buttons, the text, the polygon and the timer.
+std::span<const ObjectKindRow> ControlKindRows();
 
 }  // namespace folio

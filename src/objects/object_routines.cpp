@@ -5,72 +5,54 @@
 
 #include "objects/folio_obj.h"
 #include "objects/shapes.h"
-#include "pages/background.h"
+#include "objects/surface.h"
 
 namespace folio {
-
-TFolioBackground* SurfaceOf(const QWidget* obj) {
-  TFolioBackground* outer = nullptr;
-  for (QWidget* w = obj ? obj->parentWidget() : nullptr; w; w = w->parentWidget())
-    if (auto* bg = qobject_cast<TFolioBackground*>(w)) outer = bg;
-  return outer;
-}
-
-QRect SurfaceRect(const QWidget* obj) {
-  TFolioBackground* surface = SurfaceOf(obj);
-  if (!surface) return obj->geometry();
-  return QRect(obj->mapTo(surface, QPoint(0, 0)), obj->size());
-}
-
 namespace {
-
-ShowEffectHook& g_show_effect_hook() {
-  static ShowEffectHook hook;
-  return hook;
-}
 
 // Whether the object's page is the one on screen (the master page counts
 // while it is nested in the shown page).
-bool OnScreen(const QWidget* obj, TFolioBackground* surface) {
+bool OnScreen(const QWidget* obj, TObjectSurface* surface) {
   return surface && surface->isVisible() && obj->parentWidget() &&
          obj->parentWidget()->isVisible();
 }
 
-void Repainted(TFolioBackground* surface, const QRect& rect) {
+void Repainted(TObjectSurface* surface, const QRect& rect) {
   surface->update(rect);
-  surface->SendNotification(OM_PAGESHOWN, "1", true, RectData(rect));
+  surface->ObjectsRepainted(rect);
+}
+
+void Moved(TFolioObj* obj) {
+  obj->Deliver([](TFolioObj& o) { o.OnMoved(); });
 }
 
 }  // namespace
 
-void SetShowEffectHook(ShowEffectHook hook) { g_show_effect_hook() = std::move(hook); }
-
 void ShowFolioObject(TFolioObj* obj, bool visible, const std::string& effect,
                      const std::string& speed) {
-  if (!obj || obj->ObjType() == 15) return;
-  TFolioBackground* surface = SurfaceOf(obj);
+  if (!obj || obj->NeverShown()) return;
+  TObjectSurface* surface = SurfaceOf(obj);
   if (!OnScreen(obj, surface)) {
     obj->SetVisibleState(visible);
     return;
   }
   const QRect rect = SurfaceRect(obj);
-  const ShowEffectHook& hook = g_show_effect_hook();
-  const bool animate = !effect.empty() && hook && !rect.isEmpty() &&
-                       visible != obj->isVisible();
+  const bool animate = !effect.empty() && !rect.isEmpty() && visible != obj->isVisible();
   QImage before;
   if (animate) before = surface->RenderRegion(rect);
   obj->SetVisibleState(visible);
   if (animate) {
     const QImage after = surface->RenderRegion(rect);
-    if (!before.isNull() && !after.isNull()) hook(surface, rect, effect, speed, before, after);
+    if (!before.isNull() && !after.isNull())
+      surface->PlayShowEffect(rect, effect, speed, before, after);
   }
   Repainted(surface, rect);
-  obj->HandleNotification(OM_MOVED, {}, {});
+  Moved(obj);
 }
 
 void MoveFolioObject(TFolioObj* obj, int x, int y, int w, int h) {
-  if (!obj || obj->ObjType() == 15) return;
-  TFolioBackground* surface = SurfaceOf(obj);
+  if (!obj || obj->NeverShown()) return;
+  TObjectSurface* surface = SurfaceOf(obj);
   const QRect old_rect = SurfaceRect(obj);
   if (auto* line = qobject_cast<TFolioLine*>(obj)) {
     const int lw = line->LineWidth();
@@ -92,7 +74,7 @@ void MoveFolioObject(TFolioObj* obj, int x, int y, int w, int h) {
     obj->setGeometry(x, y, w >= 0 ? w : obj->width(), h >= 0 ? h : obj->height());
   }
   if (surface) Repainted(surface, old_rect | SurfaceRect(obj));
-  obj->HandleNotification(OM_MOVED, {}, {});
+  Moved(obj);
 }
 
 }  // namespace folio

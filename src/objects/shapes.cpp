@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "pages/colors.h"
+#include "objects/colors.h"
+#include "objects/kind_registry.h"
 
 namespace folio {
 namespace {
@@ -186,5 +187,24 @@ void TFolioLine::DrawShape(QPainter& painter, const QRect&, double scale) {
   if (end_arrow_) painter.drawPolygon(head_end);
   painter.restore();
 }
+
+// ---- kinds ----------------------------------------------------------------
+
+namespace {
+
+TFolioObj* CreateLine(const ObjectDesc& desc, QWidget* parent, QPoint origin) {
+  // The end points take the origin.
+  return new TFolioLine(desc, parent, origin);
+}
+
+constexpr ObjectKindRow kShapeKinds[] = {
+    {.kind = ObjectKind::kEllipse, .create = CreatePlaced<TFolioCircle>},
+    {.kind = ObjectKind::kLine, .create = CreateLine},
+    {.kind = ObjectKind::kRoundRect, .create = CreatePlaced<TFolioRoundRect>},
+};
+
+}  // namespace
+
+std::span<const ObjectKindRow> ShapeKindRows() { return kShapeKinds; }
 
 }  // namespace folio

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include <QPoint>
 #include <QPolygon>
@@ -64,5 +65,8 @@ class TFolioLine : public TFolioObj {
   bool start_arrow_ = false;
   bool end_arrow_ = false;
 };
+
+// The rows of the ellipse, the line and the rounded rectangle.
+std::span<const ObjectKindRow> ShapeKindRows();
 
 }  // namespace folio

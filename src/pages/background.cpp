@@ -1,7 +1,5 @@
 #include "pages/background.h"
 
-#include "objects/groups.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -10,13 +8,14 @@
 #include <QPainter>
 #include <QPaintEvent>
 
-#include "objects/folio_obj.h"
+#include "objects/groups.h"
 #include "pages/picture_loader.h"
+#include "pages/transition_player.h"
 #include "publication/publication_model.h"
 
 namespace folio {
 
-TFolioBackground::TFolioBackground(QWidget* parent) : QWidget(parent) {
+TFolioBackground::TFolioBackground(QWidget* parent) : TObjectSurface(parent) {
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -139,23 +138,6 @@ void TFolioBackground::PaintBackground(QPainter& painter, const QRect& r, double
   painter.restore();
 }
 
-bool TFolioBackground::PaintObjects(QPainter& painter, const std::vector<TFolioObj*>& objects,
-                                    const QWidget* stop_at) {
-  for (TFolioObj* obj : objects) {
-    if (obj == stop_at) return true;
-    if (obj->isHidden()) {
-      if (stop_at && obj->isAncestorOf(stop_at)) return true;
-      continue;
-    }
-    painter.save();
-    painter.translate(obj->pos());
-    const bool stopped = obj->PaintTo(painter, stop_at);
-    painter.restore();
-    if (stopped) return true;
-  }
-  return false;
-}
-
 bool TFolioBackground::PaintInto(QPainter& painter, int dx, int dy,
                                  const QWidget* stop_at) const {
   painter.save();
@@ -218,13 +200,6 @@ void TFolioBackground::paintEvent(QPaintEvent*) {
 
 // ---- objects ----------------------------------------------------------------
 
-std::vector<TFolioObj*> TFolioBackground::Objects() const {
-  std::vector<TFolioObj*> out;
-  for (QObject* o : children())
-    if (auto* obj = qobject_cast<TFolioObj*>(o)) out.push_back(obj);
-  return out;
-}
-
 TFolioObj* TFolioBackground::FindObject(std::string_view name, bool with_master) const {
   if (TFolioObj* obj = FindObjectByName(this, name)) return obj;
   if (with_master && show_master_page_ && master_page_ && master_page_ != this)
@@ -232,17 +207,29 @@ TFolioObj* TFolioBackground::FindObject(std::string_view name, bool with_master)
   return nullptr;
 }
 
-void TFolioBackground::SendNotification(int message, const std::string& text, bool with_master,
-                                        const std::string& data) {
-  NotifyObjects(this, message, text, data);
-  if (!with_master || !master_page_ || master_page_ == this) return;
-  if (show_master_page_) {
-    NotifyObjects(master_page_, message, text, data);
-  } else if (message == OM_PAGEEXIT) {
-    // Rectangles of the master page detach hosted windows on every page exit.
-    for (TFolioObj* obj : master_page_->Objects())
-      if (obj->ObjType() == 5) obj->HandleNotification(message, text, data);
-  }
+void TFolioBackground::Notify(const ObjectNotice& notice, bool with_master) {
+  NotifyObjects(this, notice);
+  if (with_master && show_master_page_ && master_page_ && master_page_ != this)
+    NotifyObjects(master_page_, notice);
+}
+
+void TFolioBackground::NotifyPageExit() {
+  const ObjectNotice exit = [](TFolioObj& o) { o.OnPageExit(); };
+  Notify(exit, true);
+  if (show_master_page_ || !master_page_ || master_page_ == this) return;
+  for (TFolioObj* obj : master_page_->Objects())
+    if (obj->Kind() == ObjectKind::kRectangle) obj->Deliver(exit);
+}
+
+void TFolioBackground::ObjectsRepainted(const QRect& rect) {
+  Notify([&rect](TFolioObj& o) { o.OnPageShown(true, rect); }, true);
+}
+
+void TFolioBackground::PlayShowEffect(const QRect& rect, const std::string& effect,
+                                      const std::string& speed, const QImage& before,
+                                      const QImage& after) {
+  PlayTransition(transitions_ ? *transitions_ : TransitionEnv{}, this, rect, 0, speed, effect,
+                 before, after);
 }
 
 void TFolioBackground::mousePressEvent(QMouseEvent* event) {

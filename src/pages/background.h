@@ -2,7 +2,7 @@
 // gradient or wallpaper background, holds the page's objects as children and
 // carries the page's settings. It can paint the whole page, or what lies
 // under one object, into any painter (transition images, printing,
-// see-through objects).
+// see-through objects). It is the surface its objects stand on.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +15,16 @@
 #include <QRect>
 #include <QWidget>
 
-#include "pages/colors.h"
+#include "objects/colors.h"
+#include "objects/folio_obj.h"
+#include "objects/surface.h"
 
 class QPainter;
 
 namespace folio {
 
-class TFolioObj;
 struct PageDesc;
+struct TransitionEnv;
 
 // Background styles and wallpaper styles.
 enum : int32_t { kPageSolid = 0, kPageGradient = 1, kPageWallpaper = 2 };
@@ -41,7 +43,7 @@ struct BackgroundLook {
   bool operator==(const BackgroundLook&) const = default;
 };
 
-class TFolioBackground : public QWidget {
+class TFolioBackground : public TObjectSurface {
   Q_OBJECT
 
  public:
@@ -98,20 +100,31 @@ class TFolioBackground : public QWidget {
   // Off-screen: the page, a part of it (in background coordinates), or what
   // lies under an object's rectangle. A null image when the size is empty.
   QImage RenderPage() const;
-  QImage RenderRegion(const QRect& rect) const;
+  QImage RenderRegion(const QRect& rect) const override;
   QImage RenderBelow(const QWidget* object) const;
 
   // ---- objects ----
-  // Top-level page objects in stacking order (bottom first).
-  std::vector<TFolioObj*> Objects() const;
   // Object by name (case ignored), depth-first through groups and containers;
   // with `with_master`, the master page's objects are searched after the
   // page's own when it shows the master page.
   TFolioObj* FindObject(std::string_view name, bool with_master = false) const;
-  // Sends a notification to the page's objects and, with `with_master` when
-  // the master page is shown here, to the master page's objects.
-  void SendNotification(int message, const std::string& text, bool with_master,
-                        const std::string& data = {});
+  // Delivers a notification to the page's objects and, with `with_master`
+  // when the master page is shown here, to the master page's objects.
+  void Notify(const ObjectNotice& notice, bool with_master);
+  // The page is left: its objects and the master page's hear OnPageExit.
+  // When the master page is not shown here, its rectangles hear it all the
+  // same (they detach hosted windows on every page exit).
+  void NotifyPageExit();
+
+  // ---- towards the objects ----
+  // OnPageShown(true, rect) to the page's objects and the master page's.
+  void ObjectsRepainted(const QRect& rect) override;
+  // Plays the effect as a transition over `rect` (no direction).
+  void PlayShowEffect(const QRect& rect, const std::string& effect, const std::string& speed,
+                      const QImage& before, const QImage& after) override;
+  // How transitions pause and reach plug-in effects: the page list's (null:
+  // the thread sleeps, no plug-in effects).
+  void SetTransitions(const TransitionEnv* env) { transitions_ = env; }
 
   // Mouse presses, releases and moves on the background go here (the main
   // window drags frameless windows with them).
@@ -127,8 +140,6 @@ class TFolioBackground : public QWidget {
 
  private:
   bool PaintInto(QPainter& painter, int dx, int dy, const QWidget* stop_at) const;
-  static bool PaintObjects(QPainter& painter, const std::vector<TFolioObj*>& objects,
-                           const QWidget* stop_at);
 
   BackgroundLook look_;
   bool show_master_page_ = true;
@@ -137,6 +148,7 @@ class TFolioBackground : public QWidget {
   PaletteData palette_ = DefaultPalette();
   QRect page_area_;
   MouseHook mouse_hook_;
+  const TransitionEnv* transitions_ = nullptr;
 };
 
 }  // namespace folio

@@ -6,6 +6,7 @@
 
 #include "common/codepage.h"
 #include "objects/folio_obj.h"
+#include "objects/kind_registry.h"
 #include "pages/background.h"
 #include "pages/transition.h"
 #include "pages/transition_player.h"
@@ -29,7 +30,6 @@ void TFOPage::resizeEvent(QResizeEvent*) { background_->setGeometry(rect()); }
 
 TFOPageList::TFOPageList(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
-  InstallObjectShowEffects();
   slideshow_timer_.setInterval(1000);
   connect(&slideshow_timer_, &QTimer::timeout, this, [this] { SlideshowTimerTimer(); });
 }
@@ -58,6 +58,16 @@ void TFOPageList::Clear() {
   first_show_done_ = false;
 }
 
+void TFOPageList::SetStage(Stage* stage) {
+  stage_ = stage;
+  for (TFOPage* page : pages_) page->Background()->SetStage(stage);
+}
+
+void TFOPageList::Attach(TFOPage* page) {
+  page->Background()->SetStage(stage_);
+  page->Background()->SetTransitions(&transitions_);
+}
+
 void TFOPageList::Load(const PublicationModel& model, QPoint origin) {
   Clear();
   pages_.reserve(model.pages.size());
@@ -65,6 +75,7 @@ void TFOPageList::Load(const PublicationModel& model, QPoint origin) {
     const PageDesc& desc = model.pages[i];
     auto* page = new TFOPage(desc.name, this);
     page->setVisible(false);
+    Attach(page);
     TFolioBackground* bg = page->Background();
     bg->ApplyPage(desc);
     bg->SetPageArea(page_area_);
@@ -79,6 +90,7 @@ bool TFOPageList::InsertPage(const std::string& name, int index) {
   if (index < 0 || index > Count()) return false;
   auto* page = new TFOPage(name, this);
   page->setVisible(false);
+  Attach(page);
   page->Background()->SetPageArea(page_area_);
   if (index > 0) page->Background()->SetMasterPage(pages_[0]->Background());
   const bool had_pages = !pages_.empty();
@@ -239,9 +251,9 @@ bool TFOPageList::ShowPage(int index) {
 
     changing_ = true;
     next_page_index_ = index;
-    if (old) old->Background()->SendNotification(OM_PAGEEXIT, {}, true);
+    if (old) old->Background()->NotifyPageExit();
     ComposeMasterPage(index);
-    bg->SendNotification(OM_PAGEENTER, {}, true);
+    bg->Notify([](TFolioObj& o) { o.OnPageEnter(); }, true);
     if (!self) return false;
     page->setGeometry(rect());
     page->show();
@@ -262,8 +274,8 @@ bool TFOPageList::ShowPage(int index) {
     if (overlay) {
       if (self && page && isVisible()) {
         const QImage new_image = GrabPageArea(page);
-        if (!PlayTransition(this, page_area_, index - previous, bg->effect_options, effect,
-                            old_image, new_image, overlay))
+        if (!PlayTransition(transitions_, this, page_area_, index - previous,
+                            bg->effect_options, effect, old_image, new_image, overlay))
           repaint();
       }
       delete overlay.data();
@@ -274,7 +286,7 @@ bool TFOPageList::ShowPage(int index) {
   } else {
     page->update();
   }
-  bg->SendNotification(OM_PAGESHOWN, "0", true);
+  bg->Notify([](TFolioObj& o) { o.OnPageShown(false, QRect()); }, true);
   if (!self) return true;
   if (still_current()) FocusFirstObject(bg);
   if (!first_show_done_) {

@@ -18,8 +18,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "pages/transition_player.h"
+
 namespace folio {
 
+class Stage;
 class TFolioBackground;
 class TFolioObj;
 struct PageDesc;
@@ -93,6 +96,14 @@ class TFOPageList : public QWidget {
   // Removes every page.
   void Clear();
 
+  // The player the pages' objects answer to (their backgrounds carry it);
+  // nullptr: none.
+  void SetStage(Stage* stage);
+  Stage* GetStage() const { return stage_; }
+  // How the page transitions and the objects' show effects pause and reach
+  // plug-in effects.
+  TransitionEnv& Transitions() { return transitions_; }
+
   // Inserts an empty page (index 0..count; false otherwise). An insertion at
   // or before the current index moves the current index up by one.
   bool InsertPage(const std::string& name, int index);
@@ -135,13 +146,13 @@ class TFOPageList : public QWidget {
   // (ReturnToPage): it is not recorded, and the entry is removed once the
   // page is shown.
   bool GoToPage(int index, bool user = true, bool from_history = false);
-  // Shows page `index` (1..count-1): the old page's objects receive
-  // OM_PAGEEXIT and it is hidden, the master page is composed under the new
-  // page, its objects receive OM_PAGEENTER, the page is shown, the changed
-  // hook runs, OM_PAGESHOWN follows; the first time any page is shown the
+  // Shows page `index` (1..count-1): the old page's objects hear
+  // OnPageExit and it is hidden, the master page is composed under the new
+  // page, its objects hear OnPageEnter, the page is shown, the changed hook
+  // runs, OnPageShown(false) follows; the first time any page is shown the
   // first-show hook runs; then, when the page is still current, its enter
-  // action. Showing the current page again skips the switch but still sends
-  // OM_PAGESHOWN and runs the enter action. While the list is on screen a
+  // action. Showing the current page again skips the switch but still tells
+  // OnPageShown and runs the enter action. While the list is on screen a
   // change plays the new page's transition effect over the page area; the
   // page left is recorded in the history.
   bool ShowPage(int index);
@@ -208,6 +219,8 @@ class TFOPageList : public QWidget {
   bool ShowSlide();
   QImage GrabPageArea(TFOPage* page) const;
   void FocusFirstObject(TFolioBackground* bg);
+  // Gives a new page's background the stage and the transitions.
+  void Attach(TFOPage* page);
 
   std::vector<TFOPage*> pages_;
   int page_index_ = 0;
@@ -219,6 +232,8 @@ class TFOPageList : public QWidget {
   PageHistory history_;
   std::optional<TSlideShowRec> slide_show_;
   QTimer slideshow_timer_;
+  Stage* stage_ = nullptr;
+  TransitionEnv transitions_;
 };
 
 }  // namespace folio

@@ -20,6 +20,10 @@ struct CacheState {
   size_t capacity = 30;
 };
 
+// One per process: the pages, the main window and the dialogs (which also
+// show before and between publications) read pictures through it, and the
+// process plays one publication at a time, whose opening installs its reader
+// and empties the cache.
 CacheState& State() {
   static CacheState state;
   return state;

@@ -7,28 +7,16 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "objects/folio_obj.h"
-#include "pages/background.h"
 #include "pages/transition.h"
 
 namespace folio {
 
 namespace {
 
-PluginEffectHook& PluginHook() {
-  static PluginEffectHook hook;
-  return hook;
-}
-
-TransitionClock& Clock() {
-  static TransitionClock clock;
-  return clock;
-}
-
-void Sleep(int ms) {
+void Sleep(const TransitionEnv& env, int ms) {
   if (ms <= 0) return;
-  if (Clock().sleep) {
-    Clock().sleep(ms);
+  if (env.sleep) {
+    env.sleep(ms);
     return;
   }
   // The pause blocks the event loop on purpose: input waits until the
@@ -37,17 +25,6 @@ void Sleep(int ms) {
 }
 
 }  // namespace
-
-void SetPluginEffectHook(PluginEffectHook hook) { PluginHook() = std::move(hook); }
-
-void SetTransitionClock(TransitionClock clock) { Clock() = std::move(clock); }
-
-void InstallObjectShowEffects() {
-  SetShowEffectHook([](TFolioBackground* surface, const QRect& rect, const std::string& effect,
-                       const std::string& speed, const QImage& before, const QImage& after) {
-    PlayTransition(surface, rect, 0, speed, effect, before, after);
-  });
-}
 
 TTransitionOverlay::TTransitionOverlay(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -65,7 +42,8 @@ void TTransitionOverlay::paintEvent(QPaintEvent* event) {
     p.drawImage(event->rect(), picture_, event->rect());
 }
 
-bool PlayTransition(QWidget* surface, const QRect& area, int direction, std::string_view options,
+bool PlayTransition(const TransitionEnv& env, QWidget* surface, const QRect& area, int direction,
+                    std::string_view options,
                     std::string_view effect_name, const QImage& old_image,
                     const QImage& new_image, TTransitionOverlay* overlay) {
   if (!surface || area.isEmpty() || new_image.isNull()) {
@@ -95,10 +73,10 @@ bool PlayTransition(QWidget* surface, const QRect& area, int direction, std::str
   if (builtin < 0) {
     // A plug-in's effect, when one registered this name; otherwise a plain copy.
     FoundEffect found = FindEffect(effect_name);
-    if (found && PluginHook()) {
+    if (found && env.plugin_effect) {
       QImage canvas = old_image.isNull() ? new_image : old_image;
-      if (PluginHook()(found, canvas, surface, old_image, new_image, area, direction,
-                       std::string(options)))
+      if (env.plugin_effect(found, canvas, surface, old_image, new_image, area, direction,
+                            std::string(options)))
         show(new_image);
       return finish(true);
     }
@@ -113,7 +91,7 @@ bool PlayTransition(QWidget* surface, const QRect& area, int direction, std::str
   for (int k = 0; k < frames.Count() && own && surface->isVisible(); ++k) {
     frames.Draw(canvas, k);
     show(canvas);
-    Sleep(frames.PauseMs(k));
+    Sleep(env, frames.PauseMs(k));
   }
   return finish(true);
 }

@@ -1,7 +1,8 @@
 // Plays a transition on the screen: the frames of the effect are shown one
 // after the other over a rectangle of a widget, each followed by its pause.
 // Input is not handled while an effect plays (it waits in the queue).
-// Effects registered by plug-ins are reached through a hook.
+// Effects registered by plug-ins are reached through the caller's
+// environment.
 #pragma once
 
 #include <functional>
@@ -16,21 +17,25 @@
 
 namespace folio {
 
-// A plug-in effect: the effect as registered (its group and identifier), the picture to draw on (holding
-// the old image, the size of the area), both images, the area on the
-// surface, the direction and the option text. True when it drew the effect.
+// A plug-in effect: the effect as registered (its group and identifier), the
+// picture to draw on (holding the old image, the size of the area), both
+// images, the area on the surface, the direction and the option text. True
+// when it drew the effect.
 using PluginEffectHook =
     std::function<bool(const FoundEffect& effect, QImage& canvas, QWidget* surface,
                        const QImage& old_image, const QImage& new_image, const QRect& area,
                        int direction, const std::string& options)>;
-void SetPluginEffectHook(PluginEffectHook hook);
 
-// How the frames reach the screen and how the pauses pass; tests replace it.
-struct TransitionClock {
-  // Waits `ms` milliseconds without handling events.
+// What playing a transition needs besides its pictures. The page list of a
+// publication owns one; tests give their own.
+struct TransitionEnv {
+  // Draws the effects that plug-ins registered (none: such a name is copied
+  // at once).
+  PluginEffectHook plugin_effect;
+  // Waits `ms` milliseconds without handling events (none: the thread
+  // sleeps).
   std::function<void(int ms)> sleep;
 };
-void SetTransitionClock(TransitionClock clock);  // an empty clock restores the default
 
 class TTransitionOverlay;
 
@@ -42,13 +47,10 @@ class TTransitionOverlay;
 // the effect could not be shown (the caller repaints).
 // `overlay` may be one already covering the area (it is used and hidden);
 // without one the call makes its own.
-bool PlayTransition(QWidget* surface, const QRect& area, int direction,
+bool PlayTransition(const TransitionEnv& env, QWidget* surface, const QRect& area, int direction,
                     std::string_view options, std::string_view effect_name,
                     const QImage& old_image, const QImage& new_image,
                     TTransitionOverlay* overlay = nullptr);
-
-// Makes the show and hide routine of page objects play its effects here.
-void InstallObjectShowEffects();
 
 // The widget that covers the area while an effect plays (shows `picture`).
 class TTransitionOverlay : public QWidget {

@@ -8,6 +8,7 @@
 
 #include "common/codepage.h"
 #include "package/package.h"
+#include "publication/object_kind.h"
 #include "publication/script_reader.h"
 
 namespace folio {
@@ -199,19 +200,6 @@ void Builder::ApplyPage(PageDesc& page, const ScriptKeyword& kw) {
   }
 }
 
-// Keywords every object takes; they set the common fields.
-bool IsCommonObjectKeyword(int id) {
-  switch (id) {
-    case KW_NAME: case KW_VISIBLE: case KW_ENABLED: case KW_X: case KW_Y:
-    case KW_W: case KW_H: case KW_LINECOLOR: case KW_LINEWIDTH: case KW_LINESTYLE:
-    case KW_FILLCOLOR: case KW_FILLPATTERN: case KW_FILLMODE: case KW_TABORDER:
-    case KW_ANCHOR:
-      return true;
-    default:
-      return false;
-  }
-}
-
 void Builder::ApplyObject(ObjectDesc& obj, const ScriptKeyword& kw, int32_t* points) {
   const int32_t v = kw.integer;
   switch (kw.id) {
@@ -345,12 +333,13 @@ void Builder::Build(ObjectDesc* parent, int depth) {
       continue;
     }
     if (kw.id == KW_OBJECTTYPE) {
-      if (kw.integer < 2 || kw.integer > 24) continue;  // the previous object stays current
+      const std::optional<ObjectKind> kind = ObjectKindOf(kw.integer);
+      if (!kind) continue;  // the previous object stays current
       std::vector<ObjectDesc>& list = parent ? parent->children : page.objects;
       list.emplace_back();
       current_ = &list.back();
       current_->type = kw.integer;
-      if (kw.integer == 24) ++model_.linked_article_count;
+      if (*kind == ObjectKind::kLinkedArticle) ++model_.linked_article_count;
       continue;
     }
     if (!current_) continue;
@@ -427,135 +416,7 @@ void Builder::ReadMenuLevel(std::vector<MenuItemDesc>* target, int source_kind, 
   }
 }
 
-// Object types by bit: 1 << type.
-constexpr uint32_t Ty(int t) { return 1u << t; }
-constexpr uint32_t kArticle = Ty(2), kPushBtn = Ty(3), kPicture = Ty(4), kLine = Ty(7),
-                   kText = Ty(8), kEdit = Ty(9), kList = Ty(10), kCombo = Ty(11),
-                   kCheck = Ty(12), kRadio = Ty(13), kWeb = Ty(14), kTimer = Ty(15),
-                   kTrack = Ty(16), kMedia = Ty(18), kAnimator = Ty(19),
-                   kContainer = Ty(21), kFlash = Ty(22), kPolygon = Ty(23),
-                   kLinked = Ty(24);
-constexpr uint32_t kButtons = kPushBtn | kCheck | kRadio;
-constexpr uint32_t kFontTypes =
-    kButtons | kCombo | kList | kEdit | kText | kArticle | kLinked | kWeb;
-constexpr uint32_t kEnterExit = kButtons | kCombo | kList | kEdit | kText | kPicture | kTrack |
-                                kAnimator | kArticle | kLinked | kMedia | kContainer |
-                                kPolygon | kWeb;
-
-struct TypeRule {
-  int id;
-  uint32_t types;
-};
-
-// Which object types take each keyword beyond the common ones. Keywords that
-// are accepted and ignored (VALIGN=, EDITSCROLLBAR=, LINKPOS=) are taken by
-// none.
-constexpr TypeRule kTypeRules[] = {
-    {KW_TEXTCOLOR, kFontTypes},
-    {KW_FONT, kFontTypes},
-    {KW_FONTSIZE, kFontTypes},
-    {KW_FONTSTYLE, kFontTypes},
-    {KW_FONTCHARSET, kFontTypes},
-    {KW_TEXT, kButtons | kCombo | kList | kEdit | kText | kLinked},
-    {KW_OBJACTION, kButtons | kPicture | kAnimator | kMedia | kPolygon | kCombo | kList | kEdit |
-                       kTrack | kTimer | kWeb | kContainer},
-    {KW_OBJRACTION, kPushBtn | kPicture | kPolygon},
-    {KW_OBJENTERACTION, kEnterExit},
-    {KW_OBJEXITACTION, kEnterExit},
-    {KW_DBLCLICK, kList},
-    {KW_HINT, kButtons | kCombo | kList | kEdit | kPicture | kTrack | kAnimator | kArticle |
-                  kPolygon},
-    {KW_ALIGN, kButtons | kTrack},
-    {KW_KEY, kButtons | kCombo | kList | kEdit},
-    {KW_VARNAME, kCheck | kRadio | kCombo | kList | kEdit | kTimer | kTrack | kMedia | kWeb},
-    {KW_INITSTATE, kCheck | kRadio | kTrack},
-    {KW_WORDWRAP, kEdit | kArticle},
-    {KW_FILENAME, kPicture | kAnimator | kPolygon | kArticle | kLinked | kMedia | kFlash | kWeb},
-    {KW_SCROLLBAR, kEdit | kPicture | kArticle | kWeb},
-    {KW_DRAGMODE, kText | kPolygon},
-    {KW_DROPACTION, kText | kPolygon},
-    {KW_DROPTARGET, kText | kPolygon},
-    {KW_AUTOSTART, kTimer | kAnimator | kFlash},
-    {KW_IMAGESTYLE, kPushBtn | kFlash},
-    {KW_UPIMAGE, kPushBtn},
-    {KW_DOWNIMAGE, kPushBtn},
-    {KW_OVERIMAGE, kPushBtn},
-    {KW_UPTRANSCOLOR, kPushBtn},
-    {KW_DOWNTRANSCOLOR, kPushBtn},
-    {KW_OVERTRANSCOLOR, kPushBtn},
-    {KW_LIBIMAGE, kPushBtn},
-    {KW_OVERLAYTEXT, kPushBtn},
-    {KW_BEVELWIDTH, kPushBtn},
-    {KW_XPTHEME, kButtons | kCombo},
-    {KW_DEPRESSEFFECT, kPushBtn},
-    {KW_AUTOSIZE, kCheck | kRadio | kAnimator},
-    {KW_MIN, kTrack},
-    {KW_MAX, kTrack},
-    {KW_THUMBSIZE, kTrack},
-    {KW_TRACKSIZE, kTrack},
-    {KW_THUMBIMAGE, kTrack},
-    {KW_TRACKIMAGE, kTrack},
-    {KW_THUMBTRANSCOLOR, kTrack},
-    {KW_TRACKTRANSCOLOR, kTrack},
-    {KW_CHANGINGACTION, kTrack},
-    {KW_HMARGIN, kText | kContainer},
-    {KW_VMARGIN, kText | kContainer},
-    {KW_EDITLEN, kEdit},
-    {KW_EDITMASK, kEdit},
-    {KW_EDITMULTILINE, kEdit},
-    {KW_EDITCASE, kEdit},
-    {KW_EDITPASSWORD, kEdit},
-    {KW_EDITNUMBER, kEdit},
-    {KW_PICTSTYLE, kPicture | kMedia | kPolygon},
-    {KW_PICTTRANSCOLOR, kPicture | kPolygon},
-    {KW_PICTMOUSEPAN, kPicture},
-    {KW_PICTZOOMFACTOR, kPicture},
-    {KW_CENTERED, kPicture},
-    {KW_OPACITYEX, kPicture | kPolygon},
-    {KW_RESAMPLE, kPicture},
-    {KW_INTERVAL, kTimer},
-    {KW_RUNONCE, kTimer},
-    {KW_AUTOSTOP, kTimer},
-    {KW_VARTYPE, kCombo | kList},
-    {KW_SORTED, kCombo | kList},
-    {KW_MULTISELECT, kList},
-    {KW_ALLOWCOPY, kArticle | kLinked},
-    {KW_OVERRIDEFONT, kArticle | kLinked},
-    {KW_TITLEVARNAME, kWeb},
-    {KW_URLVARNAME, kWeb},
-    {KW_CONTEXTMENU, kWeb | kFlash},
-    {KW_SILENTMODE, kWeb},
-    {KW_TRAPPOPUPS, kWeb},
-    {KW_SHOWTOOLBAR, kWeb},
-    {KW_SHOWSTATUSBAR, kWeb},
-    {KW_NAVCOMPACTION, kWeb | kFlash},
-    {KW_ENHSECURITY, kWeb | kFlash},
-    {KW_SHOWCONTROLS, kMedia},
-    {KW_LOOPPLAYBACK, kMedia | kFlash},
-    {KW_OBJDONEACTION, kAnimator | kMedia | kFlash},
-    {KW_OBJCANCELACTION, kMedia | kFlash},
-    {KW_OBJPLAYACTION, kMedia},
-    {KW_X1, kLine},
-    {KW_Y1, kLine},
-    {KW_X2, kLine},
-    {KW_Y2, kLine},
-    {KW_ENDCAPS, kLine},
-    {KW_POINTS, kPolygon},
-    {KW_LOOPTIMES, kAnimator},
-    {KW_AUTOREWIND, kAnimator | kFlash},
-    {KW_USEBKNDCOLOR, kFlash},
-    {KW_USEINTERNALLOOP, kFlash},
-};
-
 }  // namespace
-
-bool ObjectTakesKeyword(int type, int keyword_id) {
-  if (type < 2 || type > 24) return false;
-  if (IsCommonObjectKeyword(keyword_id)) return true;
-  for (const TypeRule& r : kTypeRules)
-    if (r.id == keyword_id) return (r.types & Ty(type)) != 0;
-  return false;
-}
 
 std::string UniquePageName(std::string_view name, const PublicationModel& model) {
   PageNamer namer;

@@ -66,9 +66,6 @@ bool IsValidIdentifier(std::string_view name);
 // one of them.
 bool IsReservedComponentName(std::string_view name);
 
-// Whether an object of `type` (2..24) takes the keyword `keyword_id`.
-bool ObjectTakesKeyword(int type, int keyword_id);
-
 // Parses an EMBEDDEDFILES= value into *map: items separated by "\xB6", each
 // a name, "=" and a path; an item in double quotes may contain blanks
 // (a doubled quote inside stands for one). Items without "=" or with an

@@ -1,6 +1,6 @@
-// Behaviour of page objects: actions, messages, groups, containers, the
-// show and move routines, and dragging and dropping with simulated mouse
-// events.
+// Behaviour of page objects: actions, the stage, notifications, groups,
+// containers, the show and move routines, and dragging and dropping with
+// simulated mouse events.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,14 +13,15 @@
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
 #include "actions/variables.h"
+#include "objects/colors.h"
 #include "objects/drag_obj.h"
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
+#include "objects/kind_registry.h"
 #include "objects/shapes.h"
-#include "pages/background.h"
-#include "pages/colors.h"
 #include "publication/keywords.h"
 #include "qt_app.h"
+#include "test_page.h"
 
 namespace folio {
 namespace {
@@ -43,7 +44,12 @@ void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer 
   d.properties.push_back(p);
 }
 
-// Records the messages it receives.
+std::string RectText(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + "," + std::to_string(r.width()) +
+         "," + std::to_string(r.height());
+}
+
+// Records the notifications it receives.
 class Probe : public TFolioObj {
  public:
   Probe(const ObjectDesc& d, QWidget* parent) : TFolioObj(d, parent) {}
@@ -56,7 +62,7 @@ class Probe : public TFolioObj {
   void OnPageExit() override { got.push_back("exit"); }
   void OnPageEnter() override { got.push_back("enter"); }
   void OnPageShown(bool repainted, const QRect& r) override {
-    got.push_back(repainted ? "shown " + RectData(r) : "shown");
+    got.push_back(repainted ? "shown " + RectText(r) : "shown");
   }
   void OnMoved() override { got.push_back("moved"); }
   void OnRealign() override { got.push_back("realign"); }
@@ -70,19 +76,16 @@ class ObjectTest : public ::testing::Test {
     RegisterControlCommands();
     ResetInterpreterState();
     ClearAllVariables();
-    SetObjectsQuietRule([this] { return quiet; });
+    bg.SetStage(&stage);
     bg.resize(200, 150);
-    BackgroundLook look;
-    look.color = WinRgb(0, 255, 0);
-    bg.SetLook(look);
   }
-  void TearDown() override {
-    SetObjectsQuietRule(nullptr);
-    SetShowEffectHook(nullptr);
-    ClearAllVariables();
-  }
+  void TearDown() override { ClearAllVariables(); }
   TFolioObj* Add(const ObjectDesc& d) { return CreateFolioObject(d, &bg); }
-  static void Flush() { QCoreApplication::sendPostedEvents(); }
+  // Runs what was posted to the stage and to the event loop.
+  void Flush() {
+    stage.RunPosted();
+    QCoreApplication::sendPostedEvents();
+  }
   static std::string V(const std::string& name) { return GetVariable(name); }
 
   static void Mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -107,11 +110,11 @@ class ObjectTest : public ::testing::Test {
     Release(w, to);
   }
 
-  bool quiet = false;
   struct AppFirst {
     AppFirst() { testing::EnsureApp(); }
   } app_first;
-  TFolioBackground bg;
+  testing::FakeStage stage;
+  testing::TestPage bg;  // green
 };
 
 // ---- actions ------------------------------------------------------------------
@@ -181,10 +184,10 @@ TEST_F(ObjectTest, EnterAndExitActionsPairUp) {
   leave();
   leave();
   EXPECT_EQ(V("log"), "EX");
-  quiet = true;  // starting or closing
+  stage.quiet = true;  // starting or closing
   enter();
   EXPECT_EQ(V("log"), "EX");
-  quiet = false;
+  stage.quiet = false;
   obj->SetEnabledState(false);
   enter();
   EXPECT_EQ(V("log"), "EX");
@@ -218,36 +221,71 @@ TEST_F(ObjectTest, CaptionsAndHints) {
   EXPECT_EQ(obj->Caption(), "&Go");
 }
 
-// ---- messages -----------------------------------------------------------------
+// ---- the stage ------------------------------------------------------------------
 
-TEST_F(ObjectTest, GroupsAndContainersPassMessagesOn) {
+TEST_F(ObjectTest, ObjectsAskTheirStage) {
+  ObjectDesc d = Desc(3, "B", 0, 0, 20, 20);
+  AddKeyword(d, KW_OBJACTION, "SetVar \"[got]\" \"[got]1\"");
+  TFolioObj* button = Add(d);
+  EXPECT_EQ(button->GetStage(), &stage);
+  // The cursor of the slot, as the stage has it.
+  stage.cursors[2] = QCursor(Qt::CrossCursor);
+  button->UpdateCursor();
+  EXPECT_EQ(button->cursor().shape(), Qt::CrossCursor);
+  // A click's action is work posted to the stage, run when the stage runs it.
+  Press(button, {5, 5});
+  Release(button, {5, 5});
+  QCoreApplication::sendPostedEvents();
+  EXPECT_EQ(stage.posted.size(), 1u);
+  EXPECT_EQ(V("got"), "");
+  stage.RunPosted();
+  EXPECT_EQ(V("got"), "1");
+  // Work of an object deleted in the meantime does nothing.
+  Press(button, {5, 5});
+  Release(button, {5, 5});
+  delete button;
+  stage.RunPosted();
+  EXPECT_EQ(V("got"), "1");
+
+  // Off any stage: the standard cursors, and the work goes to the event loop.
+  bg.SetStage(nullptr);
+  TFolioObj* loose = Add(d);
+  EXPECT_EQ(loose->GetStage(), nullptr);
+  loose->UpdateCursor();
+  EXPECT_EQ(loose->cursor().shape(), Qt::ArrowCursor);
+  loose->RunObjectAction("SetVar \"[got]\" \"loose\"", kEvClick, 0);
+  QCoreApplication::sendPostedEvents();
+  EXPECT_TRUE(stage.posted.empty());
+  EXPECT_EQ(V("got"), "loose");
+}
+
+// ---- notifications --------------------------------------------------------------
+
+TEST_F(ObjectTest, GroupsAndContainersPassNotificationsOn) {
   TFolioObj* group = Add(Desc(20, "G", 10, 10, 50, 50));
   TFolioObj* box = CreateFolioObject(Desc(21, "C", 0, 0, 40, 40), group);
   auto* probe = new Probe(Desc(5, "P", 1, 1, 5, 5), box);
   struct Case {
-    int message;
-    std::string text, data, want;
+    ObjectNotice notice;
+    std::string want;
   } cases[] = {
-      {OM_INITIALIZE, "", "", "init"},
-      {OM_TIMERPAUSE, "0", "", "suspend"},
-      {OM_TIMERPAUSE, "1", "", "resume"},
-      {OM_VARCHANGED, "[SCORE]", "12", "var [SCORE]=12"},
-      {OM_PAGEEXIT, "", "", "exit"},
-      {OM_PAGEENTER, "", "", "enter"},
-      {OM_PAGESHOWN, "0", "", "shown"},
-      {OM_PAGESHOWN, "1", "3,4,50,60", "shown 3,4,50,60"},
-      {OM_MOVED, "", "", "moved"},
-      {OM_REALIGN, "", "", "realign"},
+      {[](TFolioObj& o) { o.OnInitialize(); }, "init"},
+      {[](TFolioObj& o) { o.OnTimerPause(false); }, "suspend"},
+      {[](TFolioObj& o) { o.OnTimerPause(true); }, "resume"},
+      {[](TFolioObj& o) { o.OnVarChanged("[SCORE]", "12"); }, "var [SCORE]=12"},
+      {[](TFolioObj& o) { o.OnPageExit(); }, "exit"},
+      {[](TFolioObj& o) { o.OnPageEnter(); }, "enter"},
+      {[](TFolioObj& o) { o.OnPageShown(false, QRect()); }, "shown"},
+      {[](TFolioObj& o) { o.OnPageShown(true, QRect(3, 4, 50, 60)); }, "shown 3,4,50,60"},
+      {[](TFolioObj& o) { o.OnMoved(); }, "moved"},
+      {[](TFolioObj& o) { o.OnRealign(); }, "realign"},
   };
   for (const Case& c : cases) {
     probe->got.clear();
-    bg.SendNotification(c.message, c.text, false, c.data);
-    ASSERT_EQ(probe->got.size(), 1u) << c.message;
+    NotifyObjects(&bg, c.notice);
+    ASSERT_EQ(probe->got.size(), 1u) << c.want;
     EXPECT_EQ(probe->got[0], c.want);
   }
-  EXPECT_EQ(ParseRectData("1,2,3"), QRect());
-  EXPECT_EQ(ParseRectData("1,2,3,x"), QRect());
-  EXPECT_EQ(ParseRectData("-1,2,3,4"), QRect(-1, 2, 3, 4));
 }
 
 // ---- groups -------------------------------------------------------------------
@@ -328,7 +366,7 @@ TEST_F(ObjectTest, ContainerRunsItsSizeActionWhenItsSizeChanges) {
   ObjectDesc c = Desc(21, "C", 0, 0, 50, 50);
   AddKeyword(c, KW_OBJACTION, "SetVar \"[n]\" \"[n]S\"");
   auto* box = static_cast<TFolioContainer*>(Add(c));
-  box->HandleNotification(OM_INITIALIZE, {}, {});
+  box->Deliver([](TFolioObj& o) { o.OnInitialize(); });
   bg.show();
   EXPECT_EQ(box->LastSize(), QSize(50, 50));
   box->resize(60, 50);
@@ -338,11 +376,11 @@ TEST_F(ObjectTest, ContainerRunsItsSizeActionWhenItsSizeChanges) {
   box->resize(60, 50);
   Flush();
   EXPECT_EQ(V("n"), "S");
-  quiet = true;
+  stage.quiet = true;
   box->resize(70, 50);
   Flush();
   EXPECT_EQ(V("n"), "S");
-  quiet = false;
+  stage.quiet = false;
   box->SetEnabledState(false);
   box->resize(80, 50);
   Flush();
@@ -363,27 +401,29 @@ TEST_F(ObjectTest, ShowRoutinePlaysTheEffectAndTellsThePage) {
     std::string effect;
     QColor before, after;
   };
-  std::vector<Seen> seen;
-  SetShowEffectHook([&](TFolioBackground*, const QRect& r, const std::string& effect,
-                        const std::string&, const QImage& before, const QImage& after) {
-    seen.push_back({r, effect, before.pixelColor(5, 5), after.pixelColor(5, 5)});
-  });
+  auto seen = [this] {
+    std::vector<Seen> out;
+    for (const auto& e : bg.effects)
+      out.push_back({e.rect, e.effect, e.before.pixelColor(5, 5), e.after.pixelColor(5, 5)});
+    return out;
+  };
   // A page not on screen: only the state changes.
   ShowFolioObject(obj, false, "Fade");
   EXPECT_FALSE(obj->VisibleState());
-  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(seen().empty());
   EXPECT_TRUE(probe->got.empty());
 
   bg.show();
   ShowFolioObject(obj, true, "Fade", "Fast");
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].rect, QRect(20, 30, 10, 10));
-  EXPECT_EQ(seen[0].effect, "Fade");
-  EXPECT_EQ(seen[0].before, QColor(0, 255, 0));
-  EXPECT_EQ(seen[0].after, QColor(255, 0, 0));
+  ASSERT_EQ(seen().size(), 1u);
+  EXPECT_EQ(seen()[0].rect, QRect(20, 30, 10, 10));
+  EXPECT_EQ(seen()[0].effect, "Fade");
+  EXPECT_EQ(bg.effects[0].speed, "Fast");
+  EXPECT_EQ(seen()[0].before, QColor(0, 255, 0));
+  EXPECT_EQ(seen()[0].after, QColor(255, 0, 0));
   EXPECT_EQ(probe->got, std::vector<std::string>{"shown 20,30,10,10"});
   ShowFolioObject(obj, false);  // no effect named: no frames
-  EXPECT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen().size(), 1u);
   EXPECT_FALSE(obj->isVisible());
 
   probe->got.clear();
@@ -443,11 +483,11 @@ TEST_F(DragTest, ADragStartsThreePixelsFromThePress) {
     Press(obj, {5, 5});
     MoveTo(obj, QPoint(5, 5) + c.move);
     EXPECT_EQ(obj->Dragging(), c.drags) << c.move.x() << "," << c.move.y();
-    EXPECT_EQ(TFolioDragObj::Current() == obj, c.drags);
+    EXPECT_EQ(stage.DragObject() == obj, c.drags);
     EXPECT_EQ(obj->DragImage() != nullptr, c.drags);
     Release(obj, QPoint(5, 5) + c.move);
     EXPECT_FALSE(obj->Dragging());
-    EXPECT_EQ(TFolioDragObj::Current(), nullptr);
+    EXPECT_EQ(stage.DragObject(), nullptr);
     EXPECT_EQ(obj->pos(), c.drags ? QPoint(10, 10) + c.move : QPoint(10, 10));
     delete obj;
   }

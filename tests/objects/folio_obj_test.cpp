@@ -4,12 +4,14 @@
 
 #include <QImage>
 
+#include "objects/colors.h"
 #include "objects/groups.h"
+#include "objects/kind_registry.h"
+#include "objects/object_kinds.h"
 #include "objects/shapes.h"
-#include "pages/background.h"
-#include "pages/colors.h"
 #include "publication/keywords.h"
 #include "qt_app.h"
+#include "test_page.h"
 
 namespace folio {
 namespace {
@@ -39,15 +41,10 @@ struct AppFirst {
 
 class Page : AppFirst {
  public:
-  explicit Page(QSize size = QSize(60, 40)) {
-    bg.resize(size);
-    BackgroundLook look;
-    look.color = WinRgb(0, 255, 0);
-    bg.SetLook(look);
-  }
+  explicit Page(QSize size = QSize(60, 40)) : bg(kPage) { bg.resize(size); }
   TFolioObj* Add(const ObjectDesc& d) { return CreateFolioObject(d, &bg); }
   QImage Render() { return bg.RenderPage(); }
-  TFolioBackground bg;
+  testing::TestPage bg;
 };
 
 TEST(ObjectPaint, RectangleOutlineAndFill) {
@@ -349,6 +346,52 @@ TEST(Factory, EveryKindStandsOnItsPage) {
   }
 }
 
+// A kind of the test's own, made from its registry's row.
+class Marker : public TFolioObj {
+ public:
+  using TFolioObj::TFolioObj;
+};
+
+constexpr ObjectKindRow kMarkerRows[] = {{.kind = ObjectKind::kRectangle,
+                                          .create = CreatePlaced<Marker>,
+                                          .click_keyword = KW_HINT,
+                                          .never_shown = true}};
+
+TEST(Factory, MakesObjectsFromTheRowsOfItsRegistry) {
+  Page page;
+  ObjectKindRegistry kinds;
+  kinds.Add(kMarkerRows);
+  ObjectDesc d = Desc(5, 1, 2, 3, 4);
+  ObjectProperty hint;
+  hint.id = KW_HINT;
+  hint.value = hint.text = "clicked";
+  d.properties.push_back(hint);
+  d.children.push_back(Desc(5, 0, 0, 1, 1));
+  TFolioObj* obj = CreateFolioObject(d, &page.bg, QPoint(10, 20), kinds);
+  ASSERT_NE(dynamic_cast<Marker*>(obj), nullptr);
+  EXPECT_EQ(obj->KindRow(), &kMarkerRows[0]);
+  EXPECT_EQ(obj->Kind(), ObjectKind::kRectangle);
+  EXPECT_EQ(obj->pos(), QPoint(11, 22));
+  EXPECT_EQ(obj->ClickAction(), "clicked");
+  EXPECT_TRUE(obj->NeverShown());
+  EXPECT_TRUE(obj->isHidden());
+  // Members come from the same registry.
+  ASSERT_EQ(obj->ChildObjects().size(), 1u);
+  EXPECT_NE(dynamic_cast<Marker*>(obj->ChildObjects()[0]), nullptr);
+
+  // A kind without a row there is refused.
+  EXPECT_EQ(CreateFolioObject(Desc(6, 0, 0, 1, 1), &page.bg, {}, kinds), nullptr);
+  // The built-in registry has a row for every kind, and makes its class.
+  for (const ObjectKindFacts& facts : ObjectKindTable()) {
+    const ObjectKindRow* row = BuiltinObjectKinds().Find(int(facts.kind));
+    ASSERT_NE(row, nullptr) << facts.name;
+    EXPECT_EQ(row->kind, facts.kind);
+  }
+  EXPECT_NE(dynamic_cast<TFolioTimer*>(page.Add(Desc(15, 0, 0, 1, 1))), nullptr);
+  EXPECT_NE(dynamic_cast<TFolioContainer*>(page.Add(Desc(21, 0, 0, 1, 1))), nullptr);
+  EXPECT_EQ(BuiltinObjectKinds().Find(25), nullptr);
+}
+
 TEST(Factory, MembersAreRelativeToTheirGroupAndFoundByName) {
   Page page;
   ObjectDesc group = Desc(20, 100, 50, 80, 80);
@@ -372,7 +415,7 @@ TEST(Factory, MembersAreRelativeToTheirGroupAndFoundByName) {
   TFolioObj* d = page.bg.FindObject("deep");
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->PagePosition(), QPoint(120, 70));
-  EXPECT_EQ(d->PageBackground(), &page.bg);
+  EXPECT_EQ(d->PageSurface(), &page.bg);
   EXPECT_EQ(FindObjectByName(&page.bg, "nobody"), nullptr);
   EXPECT_EQ(FindObjectByName(&page.bg, ""), nullptr);
 }

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "pages/colors.h"
+#include "objects/colors.h"
 #include "pages/picture_loader.h"
 #include "publication/publication_model.h"
 #include "qt_app.h"

@@ -15,8 +15,8 @@
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
+#include "objects/colors.h"
 #include "pages/background.h"
-#include "pages/colors.h"
 #include "pages/page_commands.h"
 #include "pages/page_list.h"
 #include "pages/transition_player.h"
@@ -293,7 +293,7 @@ TEST_F(NavigationTest, TransitionOnScreenEndsOnTheNewPage) {
   m.pages[3].effect = "Explode";
   Load(m);
   std::vector<int> sleeps;
-  SetTransitionClock({[&](int ms) { sleeps.push_back(ms); }});
+  list->Transitions().sleep = [&](int ms) { sleeps.push_back(ms); };
   list->show();
   Start(1);
   list->GoToPage(2);
@@ -308,7 +308,6 @@ TEST_F(NavigationTest, TransitionOnScreenEndsOnTheNewPage) {
   list->GoToPage(3);
   EXPECT_EQ(list->PageIndex(), 3);
   EXPECT_TRUE(sleeps.empty());
-  SetTransitionClock({});
 }
 
 }  // namespace

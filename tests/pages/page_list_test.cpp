@@ -7,9 +7,9 @@
 
 #include <QImage>
 
+#include "objects/colors.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
-#include "pages/colors.h"
 #include "publication/publication_model.h"
 #include "qt_app.h"
 
@@ -234,8 +234,10 @@ class Recorder : public TFolioObj {
  public:
   Recorder(const char* name, QWidget* parent, std::vector<std::string>* log)
       : TFolioObj(Desc(name), parent), log_(log) {}
-  void HandleNotification(int message, const std::string& text, const std::string&) override {
-    log_->push_back(Name() + " " + std::to_string(message) + text);
+  void OnPageExit() override { log_->push_back(Name() + " exit"); }
+  void OnPageEnter() override { log_->push_back(Name() + " enter"); }
+  void OnPageShown(bool repainted, const QRect&) override {
+    log_->push_back(Name() + (repainted ? " repainted" : " shown"));
   }
 
  private:
@@ -257,10 +259,10 @@ TEST_F(PageListTest, NotificationsBracketEveryStay) {
   new Recorder("b", list.Background(2), &log);
   list.SetStartPage(1);
   list.ShowPage(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"a 1228", "m 1228", "a 12290", "m 12290"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a enter", "m enter", "a shown", "m shown"}));
   log.clear();
   list.GoToPage(2);  // "Alone" hides the master page
-  EXPECT_EQ(log, (std::vector<std::string>{"a 1227", "m 1227", "b 1228", "b 12290"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a exit", "m exit", "b enter", "b shown"}));
 }
 
 }  // namespace

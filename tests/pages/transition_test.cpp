@@ -13,6 +13,7 @@
 
 #include "actions/command_table.h"
 #include "objects/folio_obj.h"
+#include "objects/kind_registry.h"
 #include "pages/background.h"
 #include "pages/transition_player.h"
 #include "qt_app.h"
@@ -265,23 +266,23 @@ class PlayTransitionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApp();
-    SetTransitionClock({[this](int ms) { sleeps.push_back(ms); }});
+    env.sleep = [this](int ms) { sleeps.push_back(ms); };
     surface_ = std::make_unique<QWidget>();
     surface_->resize(40, 30);
     surface_->show();
   }
   void TearDown() override {
-    SetTransitionClock({});
-    SetPluginEffectHook(nullptr);
     surface_.reset();
   }
+  TransitionEnv env;
   std::vector<int> sleeps;
   std::unique_ptr<QWidget> surface_;
 };
 
 TEST_F(PlayTransitionTest, PlaysEveryFrameWithItsPauseAndLeavesNoOverlay) {
   const QImage old_image = Solid(40, 30, kOld), new_image = Solid(40, 30, kNew);
-  ASSERT_TRUE(PlayTransition(surface_.get(), surface_->rect(), 1, "9", "Wipe Right", old_image, new_image));
+  ASSERT_TRUE(PlayTransition(env, surface_.get(), surface_->rect(), 1, "9", "Wipe Right",
+                             old_image, new_image));
   TransitionFrames f(kEffectWipeRight, 9, 1, old_image, new_image);
   int total = 0;
   for (int ms : sleeps) total += ms;
@@ -291,9 +292,11 @@ TEST_F(PlayTransitionTest, PlaysEveryFrameWithItsPauseAndLeavesNoOverlay) {
 
   // No name, an unknown name, or an area too low for Explode: at once.
   sleeps.clear();
-  EXPECT_TRUE(PlayTransition(surface_.get(), surface_->rect(), 1, "", "", old_image, new_image));
-  EXPECT_TRUE(PlayTransition(surface_.get(), surface_->rect(), 1, "", "Ripple", old_image, new_image));
-  EXPECT_TRUE(PlayTransition(surface_.get(), QRect(0, 0, 40, 4), 1, "", "Explode",
+  EXPECT_TRUE(
+      PlayTransition(env, surface_.get(), surface_->rect(), 1, "", "", old_image, new_image));
+  EXPECT_TRUE(PlayTransition(env, surface_.get(), surface_->rect(), 1, "", "Ripple", old_image,
+                             new_image));
+  EXPECT_TRUE(PlayTransition(env, surface_.get(), QRect(0, 0, 40, 4), 1, "", "Explode",
                              old_image.copy(0, 0, 40, 4), new_image.copy(0, 0, 40, 4)));
   EXPECT_TRUE(sleeps.empty());
 }
@@ -303,24 +306,27 @@ TEST_F(PlayTransitionTest, EffectsOfPlugInsAreLookedUpByName) {
   ActionGroupRec* group = NewActionGroup("RIPPLES", "ripples.dll", nullptr, 1);
   AddEffect(group, 7, "Ripple");
   std::vector<std::string> calls;
-  SetPluginEffectHook([&](const FoundEffect& e, QImage& canvas, QWidget*, const QImage&,
-                          const QImage&, const QRect& area, int direction, const std::string& options) {
+  env.plugin_effect = [&](const FoundEffect& e, QImage& canvas, QWidget*, const QImage&,
+                         const QImage&, const QRect& area, int direction,
+                         const std::string& options) {
     calls.push_back(e.effect->name + " " + std::to_string(e.effect->id) + " " +
                     std::to_string(direction) + " " + options + " " +
                     std::to_string(area.width()) + " " + std::to_string(canvas.width()));
     return true;
-  });
+  };
   const QImage old_image = Solid(40, 30, kOld), new_image = Solid(40, 30, kNew);
-  EXPECT_TRUE(PlayTransition(surface_.get(), surface_->rect(), -2, "fast", "RIPPLE", old_image, new_image));
-  EXPECT_TRUE(PlayTransition(surface_.get(), surface_->rect(), 1, "", "Swirl", old_image, new_image));
+  EXPECT_TRUE(PlayTransition(env, surface_.get(), surface_->rect(), -2, "fast", "RIPPLE",
+                             old_image, new_image));
+  EXPECT_TRUE(PlayTransition(env, surface_.get(), surface_->rect(), 1, "", "Swirl", old_image,
+                             new_image));
   EXPECT_EQ(calls, std::vector<std::string>{"Ripple 7 -2 fast 40 40"});
   FreeAllActionGroups();
   RegisterBuiltInCommands();
 }
 
 TEST_F(PlayTransitionTest, ShowAndHideOfObjectsPlayTheirEffect) {
-  InstallObjectShowEffects();
   TFolioBackground bg;
+  bg.SetTransitions(&env);
   bg.resize(40, 30);
   ObjectDesc d;
   d.type = 5;
@@ -336,7 +342,6 @@ TEST_F(PlayTransitionTest, ShowAndHideOfObjectsPlayTheirEffect) {
   EXPECT_EQ(int(sleeps.size()), CeilFrames(20, 4));
   EXPECT_FALSE(box->isVisible());
   EXPECT_TRUE(bg.findChildren<TTransitionOverlay*>().isEmpty());
-  SetShowEffectHook(nullptr);
 }
 
 }  // namespace

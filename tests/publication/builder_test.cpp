@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "package/package.h"
 #include "publication/builder.h"
 #include "publication/keywords.h"
+#include "publication/object_kind.h"
 
 namespace folio {
 namespace {
@@ -347,6 +350,33 @@ TEST(Builder, AcceptedKeywordTable) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ObjectTakesKeyword(c.type, c.keyword), c.taken) << c.type << " " << c.keyword;
+}
+
+TEST(Builder, EachKindKeepsExactlyTheKeywordsOfItsRow) {
+  // Every keyword some kind takes, given to an object of each kind: the
+  // object keeps those of its own row, in the order read.
+  std::set<int> offered;
+  for (const ObjectKindFacts& facts : ObjectKindTable())
+    offered.insert(facts.keywords.begin(), facts.keywords.end());
+  for (const ObjectKindFacts& facts : ObjectKindTable()) {
+    SCOPED_TRACE(std::string(facts.name));
+    std::vector<std::string> lines = {"NEWPAGE=P",
+                                      "OBJECTTYPE=" + std::to_string(int(facts.kind))};
+    for (int id : offered) lines.push_back(std::string(FindKeywordById(id)->keyword) + "1");
+    Built b = Build(lines);
+    ASSERT_TRUE(b.ok);
+    const ObjectDesc& obj = b.model.pages[1].objects.at(0);
+    EXPECT_EQ(obj.type, int(facts.kind));
+    std::vector<int> kept;
+    for (const ObjectProperty& p : obj.properties) kept.push_back(p.id);
+    std::vector<int> want(facts.keywords.begin(), facts.keywords.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(kept, want);
+  }
+  EXPECT_EQ(FactsOf(ObjectKind::kTimer).name, "Timer");
+  EXPECT_EQ(ObjectKindOf(24), ObjectKind::kLinkedArticle);
+  EXPECT_EQ(ObjectKindOf(1), std::nullopt);
+  EXPECT_EQ(ObjectKindOf(25), std::nullopt);
 }
 
 TEST(Builder, GroupsAndContainers) {

@@ -1,4 +1,4 @@
-#include "pages/colors.h"
+#include "objects/colors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

@@ -1,0 +1,49 @@
+#include "objects/kind_registry.h"
+
+#include "objects/folio_obj.h"
+#include "objects/groups.h"
+#include "objects/object_kinds.h"
+#include "objects/shapes.h"
+
+namespace folio {
+
+void ObjectKindRegistry::Add(std::span<const ObjectKindRow> rows) {
+  for (const ObjectKindRow& row : rows) rows_[static_cast<size_t>(row.kind)] = &row;
+}
+
+const ObjectKindRow* ObjectKindRegistry::Find(int type) const {
+  return ObjectKindOf(type) ? rows_[static_cast<size_t>(type)] : nullptr;
+}
+
+const ObjectKindRegistry& BuiltinObjectKinds() {
+  static const ObjectKindRegistry kinds = [] {
+    ObjectKindRegistry r;
+    r.Add(BaseKindRows());
+    r.Add(ShapeKindRows());
+    r.Add(GroupKindRows());
+    r.Add(ControlKindRows());
+    return r;
+  }();
+  return kinds;
+}
+
+TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint origin,
+                             const ObjectKindRegistry& kinds) {
+  const ObjectKindRow* row = kinds.Find(desc.type);
+  if (!row || !row->create) return nullptr;
+  TFolioObj* obj = row->create(desc, parent, origin);
+  obj->SetKindRow(row);
+  obj->SetLoading(true);
+  for (const ObjectDesc& child : desc.children) CreateFolioObject(child, obj, {}, kinds);
+  if (auto* repositor = qobject_cast<TFolioRepositor*>(obj)) {
+    // A disabled group or container disables every object inside it.
+    if (!desc.enabled)
+      for (TFolioObj* child : obj->ChildObjects()) child->SetEnabledState(false);
+    repositor->Realign();
+  }
+  obj->setVisible(desc.visible && !row->never_shown);
+  obj->SetLoading(false);
+  return obj;
+}
+
+}  // namespace folio

@@ -1,0 +1,42 @@
+// Stage: what page objects need from the player that shows them, and no
+// more. The main window implements it; tests give a fake. An object reaches
+// the stage of the surface it stands on (TFolioObj::GetStage); an object on
+// no stage uses the standard cursors, is never quiet and queues its work on
+// the event loop itself.
+#pragma once
+
+#include <functional>
+
+#include <QCursor>
+#include <QPoint>
+#include <QPointer>
+
+namespace folio {
+
+class TFolioDragObj;
+
+class Stage {
+ public:
+  virtual ~Stage();
+
+  // The cursor of slot 1 (link), 2 (normal) or 3 (drag).
+  virtual QCursor SlotCursor(int slot) const = 0;
+  // True while the player starts (no page shown yet) or closes: objects then
+  // run no enter, exit or size actions.
+  virtual bool Quiet() const = 0;
+  // Runs `work` after the current handler has returned, in order with the
+  // player's other posted work.
+  virtual void Post(std::function<void()> work) = 0;
+  // Top-left corner of the page area in the main window's client area.
+  virtual QPoint PageAreaOffset() const = 0;
+
+  // The object being dragged on this stage (at most one: there is one
+  // pointer), or nullptr.
+  TFolioDragObj* DragObject() const;
+  void SetDragObject(TFolioDragObj* obj);
+
+ private:
+  QPointer<QObject> drag_object_;
+};
+
+}  // namespace folio

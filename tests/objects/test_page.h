@@ -1,0 +1,82 @@
+// A page for objects on their own: a solid colour under its objects, drawn
+// off screen the way a page background draws them, with the show effects it
+// is asked to play recorded; and a fake Stage that answers for the player
+// and keeps the work posted to it.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "objects/folio_obj.h"
+#include "objects/stage.h"
+#include "objects/surface.h"
+
+namespace folio::testing {
+
+class FakeStage : public Stage {
+ public:
+  QCursor SlotCursor(int slot) const override { return cursors.at(size_t(slot)); }
+  bool Quiet() const override { return quiet; }
+  void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
+  QPoint PageAreaOffset() const override { return {}; }
+
+  // Runs the work posted so far, in order.
+  void RunPosted() {
+    std::vector<std::function<void()>> work = std::move(posted);
+    posted.clear();
+    for (auto& w : work) w();
+  }
+
+  std::vector<QCursor> cursors = {QCursor(Qt::ArrowCursor), QCursor(Qt::PointingHandCursor),
+                                  QCursor(Qt::ArrowCursor), QCursor(Qt::ClosedHandCursor)};
+  bool quiet = false;
+  std::vector<std::function<void()>> posted;
+};
+
+class TestPage : public TObjectSurface {
+ public:
+  explicit TestPage(QColor color = QColor(0, 255, 0)) : color_(color) {}
+
+  QImage RenderPage() const { return RenderRegion(rect()); }
+  QImage RenderRegion(const QRect& region) const override {
+    if (region.isEmpty()) return {};
+    QImage image(region.size(), QImage::Format_RGB32);
+    image.fill(color_);
+    QPainter painter(&image);
+    painter.translate(-region.topLeft());
+    PaintObjects(painter, Objects(), nullptr);
+    return image;
+  }
+  void ObjectsRepainted(const QRect& r) override {
+    NotifyObjects(this, [&r](TFolioObj& o) { o.OnPageShown(true, r); });
+  }
+  struct Effect {
+    QRect rect;
+    std::string effect, speed;
+    QImage before, after;
+  };
+  void PlayShowEffect(const QRect& r, const std::string& effect, const std::string& speed,
+                      const QImage& before, const QImage& after) override {
+    effects.push_back({r, effect, speed, before, after});
+  }
+
+  TFolioObj* FindObject(std::string_view name) const { return FindObjectByName(this, name); }
+
+  std::vector<Effect> effects;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), color_); }
+
+ private:
+  QColor color_;
+};
+
+}  // namespace folio::testing
