@@ -109,6 +109,8 @@ PaletteData MakeStandard16() {
   return p;
 }
 
+// One per process, as the display palette it stands for: a palette colour
+// number names its entry wherever it is drawn.
 PaletteData& MutableProcessPalette() {
   static PaletteData palette = DefaultPalette();
   return palette;

@@ -46,7 +46,8 @@ class TTransitionOverlay;
 // when the call returns the surface shows its own content again. False when
 // the effect could not be shown (the caller repaints).
 // `overlay` may be one already covering the area (it is used and hidden);
-// without one the call makes its own.
+// without one the call makes its own. `env` passes the pauses and draws the
+// plug-ins' effects.
 bool PlayTransition(const TransitionEnv& env, QWidget* surface, const QRect& area, int direction,
                     std::string_view options, std::string_view effect_name,
                     const QImage& old_image, const QImage& new_image,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "objects/colors.h"
 #include "objects/folio_obj.h"
+#include "objects/stage.h"
 #include "pages/background.h"
 #include "publication/publication_model.h"
 #include "qt_app.h"
@@ -227,6 +229,28 @@ TEST_F(PageListTest, AnchoredTopLevelObjectsDockInThePageArea) {
   EXPECT_EQ(list.Background(2)->FindObject("Side")->geometry(), QRect(36, 6, 4, 24));
   list.SetPageArea(QRect(0, 0, 20, 10));
   EXPECT_EQ(list.Background(2)->FindObject("Bar")->geometry(), QRect(0, 0, 20, 6));
+}
+
+// A stage that answers nothing in particular.
+class QuietStage : public Stage {
+ public:
+  QCursor SlotCursor(int) const override { return QCursor(); }
+  bool Quiet() const override { return true; }
+  void Post(std::function<void()>) override {}
+  QPoint PageAreaOffset() const override { return {}; }
+};
+
+TEST_F(PageListTest, ObjectsOfEveryPageAnswerToTheListsStage) {
+  QuietStage stage;
+  list.SetStage(&stage);
+  EXPECT_EQ(list.Background(1)->FindObject("IntroBox")->GetStage(), &stage);
+  EXPECT_EQ(list.MasterBackground()->FindObject("MasterBox")->GetStage(), &stage);
+  list.Load(Model());  // pages made afterwards too
+  EXPECT_EQ(list.Background(1)->FindObject("IntroBox")->GetStage(), &stage);
+  ASSERT_TRUE(list.InsertPage("New", 2));
+  EXPECT_EQ(list.Background(2)->GetStage(), &stage);
+  list.SetStage(nullptr);
+  EXPECT_EQ(list.Background(1)->FindObject("IntroBox")->GetStage(), nullptr);
 }
 
 // Records the notifications it receives.
