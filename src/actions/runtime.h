@@ -80,6 +80,7 @@ class Runtime {
   // --- state ----------------------------------------------------------------
   Variables& Vars() { return vars_; }
   RunState& Run() { return run_; }
+  const RunState& Run() const { return run_; }
   ActionStore& Store() { return *store_; }
   CommandHandlers& Handlers() { return *handlers_; }
 

@@ -59,10 +59,4 @@ bool QtDesktop::SetIcon(bool tray, const std::string& bytes, std::string* error)
   return true;
 }
 
-void InstallQtDesktop(QtDesktop& desktop) { SetDesktop(&desktop); }
-
-void UninstallQtDesktop(QtDesktop& desktop) {
-  if (&Desktop() == &desktop) SetDesktop(nullptr);
-}
-
 }  // namespace folio

@@ -27,9 +27,4 @@ class QtDesktop : public DesktopService {
   TWorkForm* form_;
 };
 
-// Makes `desktop` the commands' desktop service; the uninstall puts the
-// do-nothing one back when `desktop` is still the one installed.
-void InstallQtDesktop(QtDesktop& desktop);
-void UninstallQtDesktop(QtDesktop& desktop);
-
 }  // namespace folio

@@ -11,11 +11,14 @@
 #include <QTimer>
 
 #include "actions/command_registry.h"
+#include "actions/command_rows.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
+#include "common/number_read.h"
 #include "compat/paths.h"
 #include "mainwindow/dialogs.h"
 #include "mainwindow/work_form.h"
@@ -29,24 +32,10 @@ namespace folio {
 
 namespace {
 
-bool g_discarding = false;
-
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
 std::string Cp(const QString& s) { return FromUtf8(s.toStdString()); }
 
-int WholeNumber(const std::string& s, int fallback) {
-  try {
-    size_t used = 0;
-    long v = std::stol(s, &used);
-    return static_cast<int>(v);
-  } catch (...) {
-    return fallback;
-  }
-}
-
 }  // namespace
-
-bool DiscardingInput() { return g_discarding; }
 
 std::string LanguageStringOf(const PublicationSettings& s, std::string_view key) {
   std::string k = UpperCase(key);
@@ -65,9 +54,9 @@ void QtActionHost::ProcessMessages() { QCoreApplication::processEvents(QEventLoo
 bool QtActionHost::EscapePending() { return false; }
 
 void QtActionHost::DiscardPendingInput() {
-  g_discarding = true;
+  discarding_ = true;
   QCoreApplication::processEvents(QEventLoop::AllEvents);
-  g_discarding = false;
+  discarding_ = false;
 }
 
 void QtActionHost::Wait(int ms, bool suspended, const std::function<bool()>& stop) {
@@ -172,7 +161,7 @@ std::string QtActionHost::ReadSystemVariable(SysVar id) {
 }
 
 void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
-  const int n = WholeNumber(value, 0);
+  const int n = LeadingInteger(value, 0);
   switch (id) {
     case SysVar::kClipboard: QGuiApplication::clipboard()->setText(Q(value)); break;
     case SysVar::kWindowLeft: form_->move(n, form_->frameGeometry().top()); break;
@@ -214,13 +203,11 @@ void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
 
 // ---- commands ------------------------------------------------------------------
 
-void RegisterMainWindowCommands() {
-  RegisterPageCommands([]() -> TFOPageList* {
-    TWorkForm* form = TWorkForm::Instance();
-    return form ? form->PageList() : nullptr;
-  });
-  RegisterCommandHandler(cmd::kRunFolio, [](CommandContext& c) {
-    if (TWorkForm* form = TWorkForm::Instance()) form->RunFolio(c.Param(1), c.Param(2));
+void InstallMainWindowCommands(Runtime& rt, TWorkForm* form) {
+  InstallPageCommands(rt);
+  rt.Provide<TWorkForm>(form);
+  RegisterCommandRows(rt, PublicationCommandRows(), [](CommandContext& c) {
+    if (TWorkForm* form = c.rt.Find<TWorkForm>()) form->RunFolio(c.Param(1), c.Param(2));
   });
 }
 

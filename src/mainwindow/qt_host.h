@@ -10,6 +10,7 @@
 
 namespace folio {
 
+class Runtime;
 class TWorkForm;
 
 class QtActionHost : public ActionHost, public SystemVariableHost {
@@ -36,21 +37,22 @@ class QtActionHost : public ActionHost, public SystemVariableHost {
   std::string ReadSystemVariable(SysVar id) override;
   void WriteSystemVariable(SysVar id, const std::string& value) override;
 
+  // True while DiscardPendingInput drops the mouse and key input already
+  // queued.
+  bool Discarding() const { return discarding_; }
+
  private:
   TWorkForm* form_;
+  bool discarding_ = false;
 };
 
 // The language string of a key such as "L_OK" in the settings (empty when
 // none or unknown).
 std::string LanguageStringOf(const struct PublicationSettings& s, std::string_view key);
 
-// Handlers of the commands the main window carries out: the page commands
-// (on its page list) and RunFolio.
-void RegisterMainWindowCommands();
+// Handlers of the commands the main window carries out, in `rt`: the page
+// commands (on the page list the window provides) and RunFolio.
+void InstallMainWindowCommands(Runtime& rt, TWorkForm* form);
 
 }  // namespace folio
 
-namespace folio {
-// True while DiscardPendingInput drops the mouse and key input already queued.
-bool DiscardingInput();
-}  // namespace folio

@@ -20,9 +20,10 @@
 #include <QTime>
 #include <QWindow>
 
-#include "actions/cmd_files.h"
+#include "actions/cmd_register.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
@@ -47,9 +48,6 @@ namespace fs = std::filesystem;
 namespace folio {
 
 namespace {
-
-// The process's one main window (see TWorkForm::Instance).
-TWorkForm* g_instance = nullptr;
 
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
 
@@ -81,12 +79,6 @@ class StageWork : public QEvent {
   explicit StageWork(std::function<void()> work) : QEvent(Type()), work(std::move(work)) {}
   std::function<void()> work;
 };
-
-std::string NativeFolderOf(const std::string& path) {
-  fs::path p(path);
-  std::string dir = p.parent_path().string();
-  return dir.empty() ? std::string(".") : dir;
-}
 
 bool IsEditWidget(QWidget* w) {
   return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
@@ -139,7 +131,6 @@ int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods) {
 }
 
 TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
-  g_instance = this;
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
   scroll_->setWidgetResizable(false);
@@ -159,30 +150,33 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   connect(&first_paint_fallback_, &QTimer::timeout, this, [this] { DoFirstPaint(); });
   host_ = std::make_unique<QtActionHost>(this);
   desktop_ = std::make_unique<QtDesktop>(this);
-  SetHost(host_.get());
-  Vars().SetHost(host_.get());
-  Vars().Hooks().changed = [this](const std::string& name, const std::string& value,
-                                  VarNotifyScope scope) {
+  session_.AddInstaller([this](Runtime& rt) { InstallInRuntime(rt); });
+}
+
+void TWorkForm::InstallInRuntime(Runtime& rt) {
+  rt.SetHost(host_.get());
+  rt.SetDesktop(desktop_.get());
+  rt.Vars().SetHost(host_.get());
+  rt.Vars().Hooks().changed = [this](const std::string& name, const std::string& value,
+                                     VarNotifyScope scope) {
     NotifyVariable(name, value, scope == VarNotifyScope::kEverywhere);
   };
+  RegisterCoreCommandModules(rt);
+  InstallMainWindowCommands(rt, this);
 }
 
 TWorkForm::~TWorkForm() {
-  // The objects outlive this class's part of the window: they are told
-  // that their stage is gone.
-  for (TFOPageList* pl : canvas_->findChildren<TFOPageList*>()) pl->SetStage(nullptr);
-  UninstallQtDesktop(*desktop_);
   qApp->removeEventFilter(this);
-  Vars().Hooks().changed = nullptr;
-  Vars().SetHost(nullptr);
-  SetHost(nullptr);
+  // The pages and their objects go while the publication's runtime stands.
+  for (TFOPageList* pl : canvas_->findChildren<TFOPageList*>()) {
+    pl->SetStage(nullptr);
+    delete pl;
+  }
+  page_list_ = nullptr;
   SetPictureReadHook(nullptr);
-  if (package_ && package_->IsOpen()) package_->Cleanup(true);
-  RemoveExtractionTemp();
-  if (g_instance == this) g_instance = nullptr;
+  session_.Release();
 }
 
-TWorkForm* TWorkForm::Instance() { return g_instance; }
 
 QCursor TWorkForm::SlotCursor(int slot) const {
   if (slot < 1 || slot > 3) return QCursor(Qt::ArrowCursor);
@@ -202,7 +196,7 @@ QPoint TWorkForm::PageAreaOffset() const {
 
 std::string TWorkForm::AppTitle() const {
   if (!app_title_.empty()) return app_title_;
-  return FromUtf8(fs::path(startup_.exe_path).stem().string());
+  return FromUtf8(fs::path(session_.Startup().exe_path).stem().string());
 }
 
 void TWorkForm::SetAppTitle(const std::string& title) {
@@ -232,107 +226,51 @@ TFolioBackground* TWorkForm::CurrentBackground() const {
 
 // ---- creation -------------------------------------------------------------------
 
-void TWorkForm::ReportStartupError(int code) {
+int TWorkForm::DisplayColors() {
+  QScreen* sc = QGuiApplication::primaryScreen();
+  if (!sc) return 16777216;
+  return sc->depth() >= 24 ? 16777216 : (1 << std::max(1, sc->depth()));
+}
+
+bool TWorkForm::InstallFont(const std::string& path) {
+  int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
+  if (id < 0) return false;
+  fonts_[path] = id;
+  return true;
+}
+
+void TWorkForm::RemoveFont(const std::string& path) {
+  auto it = fonts_.find(path);
+  if (it == fonts_.end()) return;
+  QFontDatabase::removeApplicationFont(it->second);
+  fonts_.erase(it);
+}
+
+void TWorkForm::ShowStartupError(const std::string& text) {
   hide();
-  if (switching_) {
-    if (!switch_clear_vars_) ClearAllVariables();
-    QCoreApplication::processEvents();
-  }
-  RunMessageDialog(nullptr, AppTitle(), Message(236) + "\r\r" + ErrorText(code), Message(202));
+  if (session_.Switching()) QCoreApplication::processEvents();
+  RunMessageDialog(nullptr, AppTitle(), text, Message(202));
   exit_code_ = 1;
 }
 
-int TWorkForm::OpenAndBuild() {
-  package_ = std::make_unique<Package>();
-  package_->install_font = [this](const std::string& path) {
-    int id = QFontDatabase::addApplicationFont(QString::fromStdString(path));
-    if (id < 0) return false;
-    fonts_[path] = id;
-    return true;
-  };
-  package_->remove_font = [this](const std::string& path) {
-    auto it = fonts_.find(path);
-    if (it == fonts_.end()) return;
-    QFontDatabase::removeApplicationFont(it->second);
-    fonts_.erase(it);
-  };
-  Package::OpenOptions open;
-  open.switching = switching_;
-  int code = package_->Open(startup_.package_path, open);
-  if (code != 0) return code;
-  BuildOptions opts;
-  opts.run_mode = startup_.run.mode;
-  opts.publication_kind = package_->Settings().publication_kind;
-  opts.debug_run = package_->Settings().DebuggerRequested();
-  if (QScreen* sc = QGuiApplication::primaryScreen())
-    opts.display_colors = sc->depth() >= 24 ? 16777216 : (1 << std::max(1, sc->depth()));
-  std::string error;
-  if (!LoadPublicationScript(*package_, opts, &model_, &error)) {
-    if (!error.empty()) host_->ErrorReport(error);
-    return 100;
-  }
-  return 0;
-}
-
-void TWorkForm::DecideExtractionFolder() {
-  const PublicationSettings& s = model_.settings;
-  const int op = s.extract_options;
-  folder_created_ = false;
-  std::string folder;  // native
-  auto temp = [this]() -> std::string {
-    if (private_temp_.empty()) {
-      // This run's own folder under the temporary folder: extracted names are
-      // fixed by the package, so they must not land in a folder that others
-      // can write.
-      const char* base = std::getenv("TMPDIR");
-      std::string tmpl = std::string(base && *base ? base : "/tmp") + "/folio-XXXXXX";
-      std::vector<char> buf(tmpl.begin(), tmpl.end());
-      buf.push_back('\0');
-      if (::mkdtemp(buf.data())) private_temp_ = buf.data();
-    }
-    return private_temp_;
-  };
-  if (op & 2) {
-    folder = compat::ToLinuxPath(compat::WindowsFolder()).path;
-  } else if (op & 4) {
-    folder = temp();
-  } else if (op & 1) {
-    folder = NativeFolderOf(startup_.package_path);
-  } else if ((op & 8) && !s.extract_dir.empty()) {
-    compat::PathResult r = compat::ToLinuxPath(s.extract_dir);
-    std::error_code ec;
-    if (r.ok() && (fs::is_directory(r.path, ec) || fs::create_directories(r.path, ec))) {
-      folder = r.path;
-      folder_created_ = !ec;
-    }
-  }
-  bool fallback = folder.empty() || folder == "Error";
-  if (!fallback) {
-    compat::DriveType t = compat::GetDriveType(compat::ToWindowsFolder(folder));
-    fallback = t == compat::DriveType::kUnknown || t == compat::DriveType::kNoRootDir ||
-               t == compat::DriveType::kCdRom;
-  }
-  if (fallback) folder = temp();
-  extraction_folder_ = folder;
-}
-
-void TWorkForm::RemoveExtractionTemp() {
-  if (private_temp_.empty()) return;
-  std::error_code ec;
-  fs::remove(private_temp_, ec);  // only when empty: files are the package's to delete
-  private_temp_.clear();
+int TWorkForm::AskPassword(const std::string& password) {
+  const PublicationSettings& s = Settings();
+  return folio::AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
+                            LanguageStringOf(s, "L_PWORDPROMPT"), password,
+                            LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
 }
 
 void TWorkForm::LoadCursors() {
-  const PublicationSettings& s = model_.settings;
-  auto load = [this](const std::string& name, QCursor fallback) {
+  const PublicationSettings& s = Settings();
+  Package& pkg = Pkg();
+  auto load = [&pkg](const std::string& name, QCursor fallback) {
     if (name.empty()) return fallback;
-    LocateResult r = package_->LocateFile(name);
+    LocateResult r = pkg.LocateFile(name);
     QCursor c = fallback;
     if (r.code == 1 || r.code == 2) {
       QPixmap pm(QString::fromStdString(r.path));
       if (!pm.isNull()) c = QCursor(pm);
-      if (r.code == 1) package_->DeleteExtractedCopy(name);
+      if (r.code == 1) pkg.DeleteExtractedCopy(name);
     }
     return c;
   };
@@ -342,55 +280,11 @@ void TWorkForm::LoadCursors() {
   setCursor(cursors_[2]);
 }
 
-int TWorkForm::ChooseStartPage() const {
-  const int count = page_list_ ? page_list_->Count() : 0;
-  auto valid = [&](int i) { return i >= 1 && i < count ? i : 1; };
-  const RunMode m = startup_.run.mode;
-  if (m == RunMode::kSaverSettingsNoArgs || m == RunMode::kSaverSettings)
-    return valid(page_list_->IndexOf("Config"));
-  SwitchValue k = CommandLineSwitch(startup_.args, 'K');
-  if (k.found && !k.value.empty()) return valid(page_list_->IndexOf(k.value));
-  return valid(package_->Settings().HasStartPage() ? package_->Settings().start_page : 1);
-}
-
-TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
-  startup_ = info;
-  creating_ = true;
-  loading_ = true;
-  first_paint_done_ = false;
-  ResetInterpreterState();
-  model_ = PublicationModel{};
-  app_title_.clear();
-  {
-    PublicationFacts f;
-    f.program_path = startup_.exe_path;
-    f.argument_text = ArgumentText(startup_.exe_path, startup_.args);
-    f.publication_path = startup_.package_path;
-    Vars().SetPublicationFacts(std::move(f));
-  }
-  if (int code = OpenAndBuild()) {
-    ReportStartupError(code);
-    return CreateResult::kError;
-  }
-  const PublicationSettings& s = model_.settings;
-  {
-    PublicationFacts f = Vars().Facts();
-    f.author = s.author;
-    f.pub_version = s.version;
-    f.fo_type = package_->Settings().publication_kind;
-    f.debug_mode = package_->Settings().DebugMode();
-    Vars().SetPublicationFacts(std::move(f));
-  }
-  SetDebugMode(package_->Settings().DebugMode());
-  Vars().SetShowErrors(s.show_errors);
+void TWorkForm::PublicationBuilt() {
+  const PublicationSettings& s = Settings();
   if (!s.title.empty()) SetAppTitle(s.title);
   setWindowTitle(Q(s.title.empty() ? AppTitle() : s.title));
-
-  Package* pkg = package_.get();
-  package_->SetNameToPath([](std::string_view name) {
-    compat::PathResult r = compat::ToLinuxPath(name);
-    return r.path;
-  });
+  Package* pkg = &Pkg();
   SetPictureReadHook([pkg](const std::string& name) -> std::string {
     std::string_view n = name;
     bool embedded = n.size() >= kEmbeddedPrefix.size() &&
@@ -403,55 +297,40 @@ TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
     return embedded ? std::string() : ReadPictureFileFromDisk(name);
   });
 
-  // Commands reach the package's embedded files: file commands, and the
-  // bare names of file parameters resolved while a line is prepared.
-  SetFileCommandServices({pkg, nullptr});
-  SetEmbeddedNameResolver([pkg](std::string_view name, std::string* stored) {
-    if (!pkg->IsOpen()) return false;
-    std::string resolved = pkg->ResolveBareName(name);
-    if (resolved == name) return false;
-    *stored = std::move(resolved);
-    return true;
-  });
-  InstallQtDesktop(*desktop_);
-
   // The pages: a new page list each time (a switch leaves the old one to be
   // freed once the running handlers have returned).
   page_list_ = new TFOPageList(canvas_);
   page_list_->SetStage(this);
+  session_.Rt().Provide<TFOPageList>(page_list_);
   InstallPageListHooks();
-  page_list_->Load(model_, QPoint(0, 0));
+  page_list_->Load(Model(), QPoint(0, 0));
   page_list_->setVisible(false);
   SizeWindow();
+}
 
-  DecideExtractionFolder();
-  package_->SetExtractionFolder(extraction_folder_);
-  package_->SetExecutableFolder(NativeFolderOf(startup_.package_path));
-  package_->SetExtractOptions(static_cast<uint8_t>(s.extract_options));
+void TWorkForm::PackageReady() {
+  const PublicationSettings& s = Settings();
   LoadCursors();
-  package_->InstallFonts();
   SetPictureCacheSize(std::max(1, s.cache_size));
-  SetSubroutineText(s.subroutine_action);
   if (s.min_width > 0 || s.min_height > 0)
     setMinimumSize(std::max(0, s.min_width), std::max(0, s.min_height));
+}
 
-  // No debugger library exists for this player: a debug run cannot start.
-  if (package_->Settings().DebuggerRequested()) {
-    hide();
-    RunMessageDialog(nullptr, AppTitle(), Message(322), Message(202));
-    exit_code_ = 1;
-    return CreateResult::kError;
-  }
-  if (!s.start_password.empty()) {
-    int r = AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
-                        LanguageStringOf(s, "L_PWORDPROMPT"), s.start_password,
-                        LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
-    if (r != 6) return CreateResult::kQuit;
+TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
+  creating_ = true;
+  loading_ = true;
+  first_paint_done_ = false;
+  app_title_.clear();
+  switch (session_.Open(info)) {
+    case Session::OpenResult::kError:
+      exit_code_ = 1;
+      return CreateResult::kError;
+    case Session::OpenResult::kQuit: return CreateResult::kQuit;
+    case Session::OpenResult::kOk: break;
   }
   creating_ = false;
-  if (CommandLineSwitch(startup_.args, 'B').found) model_.settings.bypass_print_dialog = true;
-  page_list_->SetStartPage(ChooseStartPage());
-  package_->LoadPlugins();
+  page_list_->SetStartPage(session_.ChooseStartPage());
+  Pkg().LoadPlugins();
   const ObjectNotice initialize = [](TFolioObj& o) { o.OnInitialize(); };
   for (int i = 1; i < page_list_->Count(); ++i)
     page_list_->Background(i)->Notify(initialize, false);
@@ -473,28 +352,31 @@ void TWorkForm::InstallPageListHooks() {
     }
   };
   pl->change_query_hook = [this](int target) -> int {
-    const std::string& action = model_.settings.page_change_action;
-    if (action.empty() || GeneralAbort() || !page_list_ || !page_list_->IsValid(target))
+    const std::string& action = Settings().page_change_action;
+    if (action.empty() || Aborting() || !page_list_ || !page_list_->IsValid(target))
       return target;
-    SetVariable("PageChangeName", page_list_->Page(target)->Name());
+    Variables& vars = session_.Rt().Vars();
+    vars.SetVariable("PageChangeName", page_list_->Page(target)->Name());
     RunPubAction(action, "PageChangeAction", true, 56);
-    std::string name = GetVariable("PageChangeName");
-    SetVariable("PageChangeName", "");
+    std::string name = vars.GetVariable("PageChangeName");
+    vars.SetVariable("PageChangeName", "");
     if (name.empty() || !page_list_) return -1;
     int idx = page_list_->IndexOf(name);
     if (idx <= 0) {
-      SetLastError(Message(246));
+      vars.SetLastError(Message(246));
       return -1;
     }
     return idx;
   };
   pl->request_hook = [this](int index, bool from_history) { RequestPage(index, from_history); };
-  pl->subroutine_hook = [](const std::string& name) { return RunSubroutine(name, 0); };
-  pl->first_show_hook = [this] {
-    if (!model_.settings.startup_action.empty())
-      RunPubAction(model_.settings.startup_action, "StartupAction", false, kSourceStartup);
+  pl->subroutine_hook = [this](const std::string& name) {
+    return RunSubroutine(session_.Rt(), name, 0);
   };
-  const PublicationSettings& s = model_.settings;
+  pl->first_show_hook = [this] {
+    if (!Settings().startup_action.empty())
+      RunPubAction(Settings().startup_action, "StartupAction", false, kSourceStartup);
+  };
+  const PublicationSettings& s = Settings();
   const bool drag = (s.window_style == 2 && (s.window_props & kPropMovable)) ||
                     (s.window_style == 0 && (s.window_props & kPropMovable) &&
                      !(s.window_props & kPropTitle));
@@ -516,7 +398,7 @@ void TWorkForm::InstallPageListHooks() {
 // ---- geometry -------------------------------------------------------------------
 
 void TWorkForm::SizeWindow() {
-  const PublicationSettings& s = model_.settings;
+  const PublicationSettings& s = Settings();
   QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
   ScreenGeometry g;
   if (sc) {
@@ -582,7 +464,7 @@ void TWorkForm::SizeWindow() {
 }
 
 void TWorkForm::ApplySavedPosition() {
-  RegistryPlace place = SplitRegistryPlace(model_.settings.window_reg_key);
+  RegistryPlace place = SplitRegistryPlace(Settings().window_reg_key);
   compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
   compat::RegValue v;
   if (compat::Registry::Default().ReadValue(root, place.key, place.value, &v) != 0) return;
@@ -592,14 +474,14 @@ void TWorkForm::ApplySavedPosition() {
   QRect r = folio::ApplySavedPosition(geometry(), saved, plan_.sizeable, desktop);
   setGeometry(r);
   if (saved.maximised) setWindowState(windowState() | Qt::WindowMaximized);
-  if (model_.settings.window_style == 0 && plan_.sizeable && page_list_) {
+  if (Settings().window_style == 0 && plan_.sizeable && page_list_) {
     plan_.page_list = QRect(QPoint(0, 0), r.size());
   }
 }
 
 void TWorkForm::SaveWindowPosition() {
-  if (model_.settings.window_reg_key.empty()) return;
-  RegistryPlace place = SplitRegistryPlace(model_.settings.window_reg_key);
+  if (Settings().window_reg_key.empty()) return;
+  RegistryPlace place = SplitRegistryPlace(Settings().window_reg_key);
   compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
   QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
   compat::Registry::Default().WriteValue(
@@ -608,7 +490,7 @@ void TWorkForm::SaveWindowPosition() {
 }
 
 void TWorkForm::ApplyShape() {
-  const PublicationSettings& s = model_.settings;
+  const PublicationSettings& s = Settings();
   if (s.window_style != 2 || s.shape_file.empty()) return;
   QImage img = LoadPicture(s.shape_file);
   if (img.isNull()) return;  // a rectangular window
@@ -628,17 +510,17 @@ void TWorkForm::ApplyShape() {
 // ---- showing --------------------------------------------------------------------
 
 void TWorkForm::ShowPublication() {
-  if (!switching_ && page_list_) page_list_->setVisible(false);
+  if (!Switching() && page_list_) page_list_->setVisible(false);
   first_paint_pending_ = true;
   ApplyShape();
-  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit)
+  if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-  if (plan_.full_screen && model_.settings.window_style == 1)
+  if (plan_.full_screen && Settings().window_style == 1)
     showFullScreen();
   else
     show();
   remembered_pos_ = pos();
-  if (switching_)
+  if (Switching())
     DoFirstPaint();
   else
     first_paint_fallback_.start();
@@ -648,14 +530,14 @@ void TWorkForm::DoFirstPaint() {
   if (!first_paint_pending_) return;
   first_paint_pending_ = false;
   first_paint_fallback_.stop();
-  if (!switching_) {
+  if (!Switching()) {
     QCoreApplication::processEvents();
     host_->Wait(150, false, nullptr);
   }
   if (!page_list_) return;
   page_list_->show();
   loading_ = false;
-  const PublicationSettings& s = model_.settings;
+  const PublicationSettings& s = Settings();
   if (s.use_update_timer) update_timer_.start();
   idle_timer_.setInterval(std::max(1, s.return_time) * 1000);
   if (s.auto_return && !s.return_action.empty()) idle_timer_.start();
@@ -671,9 +553,7 @@ void TWorkForm::DoFirstPaint() {
 
 void TWorkForm::RunPubAction(const std::string& text, const std::string& name,
                              bool forbid_page_changes, int source_kind, int object_type) {
-  if (GeneralAbort() || text.empty()) return;
-  RunAction(text, forbid_page_changes ? kRunNoPageChange : 0, static_cast<uint8_t>(source_kind),
-            object_type, name);
+  session_.RunPublicationAction(text, name, forbid_page_changes, source_kind, object_type);
 }
 
 void TWorkForm::QueueAction(const std::string& text, int source_kind, int flag) {
@@ -711,10 +591,10 @@ bool TWorkForm::event(QEvent* e) {
   if (auto* p = dynamic_cast<PostedEvent*>(e)) {
     switch (p->message) {
       case kMsgRunAction:
-        if (GeneralAbort()) break;
+        if (Aborting()) break;
         if (p->a == kSourceSubroutine) {
-          if (!RunSubroutine(p->text, static_cast<uint8_t>(p->b)))
-            SetLastError(Message(240));
+          if (!RunSubroutine(session_.Rt(), p->text, static_cast<uint8_t>(p->b)))
+            session_.Rt().Vars().SetLastError(Message(240));
         } else {
           RunPubAction(p->text, "QueuedAction", p->b & kRunNoPageChange, p->a);
         }
@@ -722,19 +602,19 @@ bool TWorkForm::event(QEvent* e) {
       case kMsgActivation:
         QCoreApplication::processEvents();
         if (p->a == 1)
-          RunPubAction(model_.settings.deactivate_action, "DeactivateAction", false, 55);
+          RunPubAction(Settings().deactivate_action, "DeactivateAction", false, 55);
         else
-          RunPubAction(model_.settings.activate_action, "ActivateAction", false, 54);
+          RunPubAction(Settings().activate_action, "ActivateAction", false, 54);
         break;
       case kMsgGotoPage: GoToPage(p->a, true, p->b != 0); break;
     }
     return true;
   }
   if (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate) {
-    if (first_paint_done_ && !GeneralAbort()) {
+    if (first_paint_done_ && !Aborting()) {
       const bool activate = e->type() == QEvent::WindowActivate;
-      const std::string& a = activate ? model_.settings.activate_action
-                                      : model_.settings.deactivate_action;
+      const std::string& a = activate ? Settings().activate_action
+                                      : Settings().deactivate_action;
       if (!a.empty())
         QCoreApplication::postEvent(this, new PostedEvent(kMsgActivation, {}, activate ? 0 : 1, 0));
     }
@@ -749,17 +629,17 @@ void TWorkForm::RestartIdleTimer() {
 }
 
 void TWorkForm::IdleTimerTick() {
-  RunPubAction(model_.settings.return_action, "ReturnAction", false, 57);
+  RunPubAction(Settings().return_action, "ReturnAction", false, 57);
 }
 
 void TWorkForm::UpdateTimerTick() {
   const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
   for (const char* name : {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"})
-    NotifyVariable(name, GetVariable(name), true);
+    NotifyVariable(name, session_.Rt().Vars().GetVariable(name), true);
   if (last_seconds_ >= 0 && now < last_seconds_) {
     for (const char* name : {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]",
                              "[DAYNUM]", "[YEAR]"})
-      NotifyVariable(name, GetVariable(name), true);
+      NotifyVariable(name, session_.Rt().Vars().GetVariable(name), true);
   }
   last_seconds_ = now;
 }
@@ -802,7 +682,7 @@ bool TWorkForm::HotKey(int qt_key, Qt::KeyboardModifiers mods) {
 }
 
 bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
-  const PublicationSettings& s = model_.settings;
+  const PublicationSettings& s = Settings();
   if (Mode() == RunMode::kSaverRunning && s.mouse_exit) {
     RequestClose(kShutdownWindows);
     return true;
@@ -833,7 +713,7 @@ bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
 bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
   const QEvent::Type t = e->type();
   if ((watched == scroll_->viewport() || watched == canvas_) && t == QEvent::Paint &&
-      first_paint_pending_ && !switching_) {
+      first_paint_pending_ && !Switching()) {
     QTimer::singleShot(0, this, [this] { DoFirstPaint(); });
     return false;
   }
@@ -843,15 +723,15 @@ bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
   if (!key && !mouse && t != QEvent::Wheel) return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (!w || (w != this && !isAncestorOf(w))) return false;
-  if (DiscardingInput()) return true;
+  if (host_->Discarding()) return true;
   if (t == QEvent::Wheel) return false;
   RestartIdleTimer();
-  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit && mouse &&
+  if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit && mouse &&
       t != QEvent::MouseMove) {
     RequestClose(kShutdownWindows);
     return true;
   }
-  if (key && first_paint_done_ && !GeneralAbort()) {
+  if (key && first_paint_done_ && !Aborting()) {
     auto* k = static_cast<QKeyEvent*>(e);
     return HandleKey(k->key(), k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                  Qt::AltModifier));
@@ -862,7 +742,7 @@ bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
 void TWorkForm::moveEvent(QMoveEvent* e) {
   QMainWindow::moveEvent(e);
   if (creating_ || !page_list_ || !page_list_->isVisible()) return;
-  if (!plan_.movable && !switching_ && isVisible() && !isMinimized() && !isMaximized() &&
+  if (!plan_.movable && !Switching() && isVisible() && !isMinimized() && !isMaximized() &&
       pos() != remembered_pos_) {
     move(remembered_pos_);
     return;
@@ -874,7 +754,7 @@ void TWorkForm::moveEvent(QMoveEvent* e) {
 void TWorkForm::resizeEvent(QResizeEvent* e) {
   QMainWindow::resizeEvent(e);
   if (creating_ || !page_list_ || !page_list_->isVisible()) return;
-  if (model_.settings.window_style == 0 && model_.settings.screen_autosize) {
+  if (Settings().window_style == 0 && Settings().screen_autosize) {
     QRect r(QPoint(0, 0), scroll_->viewport()->size());
     canvas_->resize(r.size());
     page_list_->setGeometry(r);
@@ -900,38 +780,10 @@ void TWorkForm::RequestClose(int source) {
 }
 
 bool TWorkForm::CloseQuery() {
-  if (in_close_query_) return false;
-  in_close_query_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{in_close_query_};
-  const PublicationSettings& s = model_.settings;
-  if (!s.exit_password.empty()) {
-    int r = AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
-                        LanguageStringOf(s, "L_PWORDPROMPT"), s.exit_password,
-                        LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
-    if (r != 6) return false;
-  }
-  if (!s.shutdown_action.empty() && !GeneralAbort()) {
-    static const char* const kWords[] = {"Windows", "Folio", "CloseButton"};
-    SetVariable("ShutdownStatus", "TRUE");
-    SetVariable("ShutdownSource", kWords[std::clamp(shutdown_source_, 0, 2)]);
-    RunPubAction(s.shutdown_action, "ShutdownAction", false, kSourceShutdown);
-    std::string status = GetVariable("ShutdownStatus");
-    const bool allowed = SameText(status, "TRUE");
-    SetVariable("ShutdownStatus", "");
-    SetVariable("ShutdownSource", "");
-    shutdown_source_ = kShutdownWindows;
-    if (!allowed) return false;
-  }
-  // Allowed.
-  if (page_list_) page_list_->StopSlideShow();
-  if (TFolioBackground* bg = CurrentBackground(); bg && page_list_ && page_list_->CurrentPage()) {
-    const std::string exit = bg->exit_action;
-    if (!exit.empty()) RunPubAction(exit, CurrentPageName(), true, kSourcePageExit, kObjectTypePage);
-  }
-  SetGeneralAbort(true);
+  const bool asked_action = !Settings().shutdown_action.empty() && !Aborting();
+  const bool allowed = session_.CloseQuery(shutdown_source_);
+  if (asked_action) shutdown_source_ = kShutdownWindows;
+  if (!allowed) return false;
   loading_ = true;
   if (page_list_)
     for (int i = 0; i < page_list_->Count(); ++i)
@@ -939,18 +791,24 @@ bool TWorkForm::CloseQuery() {
   return true;
 }
 
+void TWorkForm::PublicationClosing() {
+  if (page_list_) page_list_->StopSlideShow();
+  if (TFolioBackground* bg = CurrentBackground(); bg && page_list_ && page_list_->CurrentPage()) {
+    const std::string exit = bg->exit_action;
+    if (!exit.empty()) RunPubAction(exit, CurrentPageName(), true, kSourcePageExit, kObjectTypePage);
+  }
+}
+
 void TWorkForm::CloseAndDestroy() {
   SaveWindowPosition();
   idle_timer_.stop();
   update_timer_.stop();
   first_paint_fallback_.stop();
-  if (Mode() == RunMode::kSaverRunning && model_.settings.mouse_exit)
+  if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::restoreOverrideCursor();
   // Destroy.
-  if (!switching_ || switch_clear_vars_) ClearAllVariables();
   ClearPictureCache();
-  if (package_) package_->Cleanup(true);
-  RemoveExtractionTemp();
+  session_.Close();
 }
 
 void TWorkForm::closeEvent(QCloseEvent* e) {
@@ -979,48 +837,31 @@ void TWorkForm::closeEvent(QCloseEvent* e) {
 }
 
 void TWorkForm::RunFolio(const std::string& file_name, const std::string& options) {
-  SetLastError("");
-  std::error_code ec;
-  compat::PathResult direct = compat::ToLinuxPath(file_name);
-  const bool has_folder = file_name.find_first_of("\\/:") != std::string::npos;
-  std::string path;
-  if (has_folder && direct.ok() && fs::is_regular_file(direct.path, ec)) {
-    path = direct.path;
-  } else {
-    std::string folder = compat::ToWindowsFolder(NativeFolderOf(startup_.package_path));
-    compat::PathResult beside = compat::ToLinuxPath(EntryFileNamePart(file_name), folder);
-    if (beside.ok() && fs::is_regular_file(beside.path, ec)) path = beside.path;
-  }
+  session_.Rt().Vars().SetLastError("");
+  const std::string path = session_.ResolvePublication(file_name);
   if (path.empty()) {
-    SetLastError(ErrorText(2));
+    session_.Rt().Vars().SetLastError(ErrorText(2));
     return;
   }
-  switching_ = true;
-  switch_clear_vars_ = ContainsText(options, "CLEARVARS");
+  session_.BeginSwitch(ContainsText(options, "CLEARVARS"));
   struct Done {
-    TWorkForm* f;
-    ~Done() {
-      f->switching_ = false;
-      f->switch_clear_vars_ = false;
-    }
-  } done{this};
+    Session& s;
+    ~Done() { s.EndSwitch(); }
+  } done{session_};
   if (!CloseQuery()) return;
   CloseAndDestroy();
   if (page_list_) {
-    // Handlers of the old pages may still be on the stack: free them later.
+    // Handlers of the old pages may still be on the stack: free them later,
+    // with the old publication's runtime once its runs have ended.
     TFOPageList* old = page_list_;
     old->hide();
-    old->action_hook = nullptr;
-    old->page_changed_hook = nullptr;
-    old->change_query_hook = nullptr;
-    old->first_show_hook = nullptr;
-    old->request_hook = nullptr;
-    old->subroutine_hook = nullptr;
+    old->DetachHooks();
     old->deleteLater();
     page_list_ = nullptr;
   }
+  QTimer::singleShot(0, this, [this] { session_.ReleaseRetiredRuntimes(); });
   clearMask();
-  StartupInfo next = startup_;
+  StartupInfo next = session_.Startup();
   next.package_path = path;
   CreateResult r = Create(next);
   if (r != CreateResult::kOk) {

@@ -1,8 +1,10 @@
-// TWorkForm: the player's one main window. It owns the package, the
-// publication settings, the page list and the timers; it runs the creation
-// steps of a publication, shows it, answers the close query, closes and
-// cleans up, and switches to another publication in place (RunFolio). It is
-// the Stage of the page objects.
+// TWorkForm: the Qt window of a session. The session (session/session.h)
+// opens the package, builds the publication, keeps its runtime, answers the
+// close query and switches publications; the window shows the publication:
+// it makes the page list, sizes itself, loads the cursors, runs the timers,
+// turns keys and window events into the publication's actions, implements
+// the interpreter's host and the desktop service for the runtime, and is the
+// Stage of the page objects.
 #pragma once
 
 #include <cstdint>
@@ -20,9 +22,7 @@
 
 #include "mainwindow/window_geometry.h"
 #include "objects/stage.h"
-#include "package/package.h"
-#include "publication/publication_model.h"
-#include "startup/cmdline.h"
+#include "session/session.h"
 
 class QScrollArea;
 
@@ -41,32 +41,21 @@ enum PostedMessage : int {
   kMsgGotoPage = 1325,    // a page change
 };
 
-// Shutdown sources ([ShutdownSource]).
-enum ShutdownSource : int { kShutdownWindows = 0, kShutdownFolio = 1, kShutdownCloseButton = 2 };
-
 // The hot-key value of a Qt key with its modifiers, as KEY= writes it (the
 // Windows virtual-key code + 8192 Shift + 16384 Ctrl + 32768 Alt); 0 for a
 // key without a code.
 int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods);
 
-struct StartupInfo {
-  std::string exe_path;            // the executable (native path)
-  std::vector<std::string> args;   // arguments after the program's own
-  RunModeInfo run;                 // run mode and host window
-  std::string package_path;        // native path of the package
-};
-
-class TWorkForm : public QMainWindow, public Stage {
+class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   Q_OBJECT
 
  public:
   explicit TWorkForm(QWidget* parent = nullptr);
   ~TWorkForm() override;
 
-  // The one main window of the process (null when none), for the command
-  // handlers registered once per process before it exists
-  // (RegisterMainWindowCommands); everything else is handed the window.
-  static TWorkForm* Instance();
+  // The run of the player this window shows. Subsystems add themselves to
+  // every publication's runtime through its installers.
+  Session& GetSession() { return session_; }
 
   // ---- Stage ----
   // Slots 1 hot spot, 2 application, 3 drag: the publication's cursors.
@@ -82,7 +71,8 @@ class TWorkForm : public QMainWindow, public Stage {
     kError,  // a start-up error was reported (exit code 1)
     kQuit,   // ended without an error (wrong start password)
   };
-  // The creation steps, in order. On kError the message dialog has been shown.
+  // Opens the publication through the session, then the window's own
+  // steps. On kError the message dialog has been shown.
   CreateResult Create(const StartupInfo& info);
   // Shows the window; the first paint shows the start page.
   void ShowPublication();
@@ -122,22 +112,24 @@ class TWorkForm : public QMainWindow, public Stage {
   // ---- closing ----
   // Asks the window to close as `source` says (the close query may refuse).
   void RequestClose(int source);
-  // The close query: true when the window may close.
+  // The close query (the session's): true when the window may close.
   bool CloseQuery();
   // Replaces the publication (RunFolio); `options` holds CLEARVARS and/or
   // CLOSEWINDOWS. Sets [LastError] when the file is not found.
   void RunFolio(const std::string& file_name, const std::string& options);
-  bool Switching() const { return switching_; }
+  bool Switching() const { return session_.Switching(); }
+  // Every run of the publication is being aborted (closing).
+  bool Aborting() const { return session_.HasRuntime() && session_.Rt().Run().abort; }
 
   // ---- state ----
-  const PublicationSettings& Settings() const { return model_.settings; }
-  PublicationSettings& MutableSettings() { return model_.settings; }
-  const PublicationModel& Model() const { return model_; }
-  Package& Pkg() { return *package_; }
+  const PublicationSettings& Settings() const { return session_.Settings(); }
+  PublicationSettings& MutableSettings() { return session_.MutableModel().settings; }
+  const PublicationModel& Model() const { return session_.Model(); }
+  Package& Pkg() { return session_.Pkg(); }
   const WindowPlan& Plan() const { return plan_; }
-  RunMode Mode() const { return startup_.run.mode; }
-  const std::string& PackagePath() const { return startup_.package_path; }
-  const std::string& ExtractionFolder() const { return extraction_folder_; }
+  RunMode Mode() const { return session_.Mode(); }
+  const std::string& PackagePath() const { return session_.Startup().package_path; }
+  const std::string& ExtractionFolder() const { return session_.ExtractionFolder(); }
   bool Loading() const { return loading_; }
   QWidget* ClientArea() const;
   QRect PageAreaOnScreen() const;
@@ -161,6 +153,16 @@ class TWorkForm : public QMainWindow, public Stage {
   void firstPaint();
 
  protected:
+  // ---- SessionWindow ----
+  int DisplayColors() override;
+  bool InstallFont(const std::string& path) override;
+  void RemoveFont(const std::string& path) override;
+  void ShowStartupError(const std::string& text) override;
+  int AskPassword(const std::string& password) override;
+  void PublicationBuilt() override;
+  void PackageReady() override;
+  void PublicationClosing() override;
+
   bool event(QEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -169,11 +171,10 @@ class TWorkForm : public QMainWindow, public Stage {
   void changeEvent(QEvent* e) override;
 
  private:
-  int OpenAndBuild();
-  void ReportStartupError(int code);
-  void DecideExtractionFolder();
+  // The window's part in every runtime: host, desktop, variable broadcasts,
+  // the main window's commands.
+  void InstallInRuntime(Runtime& rt);
   void LoadCursors();
-  int ChooseStartPage() const;
   void DoFirstPaint();
   void CloseAndDestroy();
   void ApplyShape();
@@ -184,11 +185,8 @@ class TWorkForm : public QMainWindow, public Stage {
   void SaveWindowPosition();
   void ApplySavedPosition();
   bool HotKey(int qt_key, Qt::KeyboardModifiers mods);
-  void RemoveExtractionTemp();
 
-  StartupInfo startup_;
-  std::unique_ptr<Package> package_;
-  PublicationModel model_;
+  Session session_{*this};
   WindowPlan plan_;
   std::unique_ptr<QtActionHost> host_;
   PlayerObserver* observer_ = nullptr;
@@ -200,18 +198,12 @@ class TWorkForm : public QMainWindow, public Stage {
   QTimer idle_timer_;
   QTimer update_timer_;
   QTimer first_paint_fallback_;
-  std::string extraction_folder_;
-  std::string private_temp_;  // this run's own extraction folder
-  bool folder_created_ = false;
   bool creating_ = true;
   bool loading_ = true;
   bool first_paint_pending_ = false;
   bool first_paint_done_ = false;
   bool closed_ = false;
   bool finished_ = false;
-  bool switching_ = false;
-  bool switch_clear_vars_ = false;
-  bool in_close_query_ = false;
   int shutdown_source_ = kShutdownWindows;
   int exit_code_ = 0;
   int32_t page_number_offset_ = 0;

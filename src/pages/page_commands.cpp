@@ -1,35 +1,18 @@
 #include "pages/page_commands.h"
 
-#include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "actions/command_registry.h"
+#include "actions/command_rows.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
+#include "common/number_read.h"
 #include "pages/page_list.h"
 
 namespace folio {
 
 namespace {
-
-constexpr int kPageCommandIds[] = {
-    cmd::kGotoPage,     cmd::kGotoPageNum,    cmd::kGotoFirstPage,  cmd::kGotoLastPage,
-    cmd::kGotoPrevPage, cmd::kGotoNextPage,   cmd::kReturnToPage,   cmd::kStartSlideShow,
-    cmd::kPauseSlideShow, cmd::kStopSlideShow,
-};
-
-// The parameter as a whole number; 0 when it is not one.
-int WholeNumber(const std::string& text) {
-  const size_t b = text.find_first_not_of(" \t");
-  if (b == std::string::npos) return 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str() + b, &end, 10);
-  while (end && (*end == ' ' || *end == '\t')) ++end;
-  if (!end || *end != '\0' || end == text.c_str() + b) return 0;
-  if (v < -2147483647LL || v > 2147483647LL) return 0;
-  return int(v);
-}
 
 void PageCommand(TFOPageList* pl, CommandContext& c) {
   const int current = pl->PageIndex();
@@ -45,7 +28,7 @@ void PageCommand(TFOPageList* pl, CommandContext& c) {
       }
       break;
     case cmd::kGotoPageNum:
-      target = WholeNumber(c.Param(1));
+      target = ReadDecimal32(c.Param(1)).value_or(0);
       if (target <= 0 || target >= count) {
         c.Error(kErrPageNotFound, c.Param(1));
         return;
@@ -68,15 +51,10 @@ void PageCommand(TFOPageList* pl, CommandContext& c) {
 
 }  // namespace
 
-void RegisterPageCommands(std::function<TFOPageList*()> page_list) {
-  for (int id : kPageCommandIds)
-    RegisterCommandHandler(id, [page_list](CommandContext& c) {
-      if (TFOPageList* pl = page_list ? page_list() : nullptr) PageCommand(pl, c);
-    });
-}
-
-void UnregisterPageCommands() {
-  for (int id : kPageCommandIds) UnregisterCommandHandler(id);
+void InstallPageCommands(Runtime& rt) {
+  RegisterCommandRows(rt, PageCommandRows(), [](CommandContext& c) {
+    if (TFOPageList* pl = c.rt.Find<TFOPageList>()) PageCommand(pl, c);
+  });
 }
 
 }  // namespace folio

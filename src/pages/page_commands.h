@@ -4,15 +4,13 @@
 // them where page changes are not allowed before they get here.
 #pragma once
 
-#include <functional>
-
 namespace folio {
 
-class TFOPageList;
+class Runtime;
 
-// Registers the handlers; `page_list` gives the page list they act on (none:
-// the commands do nothing).
-void RegisterPageCommands(std::function<TFOPageList*()> page_list);
-void UnregisterPageCommands();
+// Registers the handlers of the page command rows in `rt`. They act on the
+// page list the runtime is given (Runtime::Provide<TFOPageList>); without
+// one they do nothing.
+void InstallPageCommands(Runtime& rt);
 
 }  // namespace folio

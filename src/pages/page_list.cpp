@@ -105,6 +105,17 @@ TFolioBackground* TFOPageList::Background(int index) const {
   return page ? page->Background() : nullptr;
 }
 
+void TFOPageList::DetachHooks() {
+  action_hook = nullptr;
+  page_changed_hook = nullptr;
+  change_query_hook = nullptr;
+  first_show_hook = nullptr;
+  request_hook = nullptr;
+  subroutine_hook = nullptr;
+  change_begins_hook = nullptr;
+  change_ends_hook = nullptr;
+}
+
 int TFOPageList::IndexOf(std::string_view name) const {
   for (size_t i = 0; i < pages_.size(); ++i)
     if (SameText(pages_[i]->Name(), name)) return int(i);

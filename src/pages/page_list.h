@@ -209,6 +209,9 @@ class TFOPageList : public QWidget {
   // cartoons and the drag image put aside) and after (they come back).
   std::function<void(int target)> change_begins_hook;
   std::function<void()> change_ends_hook;
+  // Drops every hook: a page list left behind by a publication switch
+  // reaches nothing of the player any more.
+  void DetachHooks();
 
   bool FirstShowDone() const { return first_show_done_; }
 

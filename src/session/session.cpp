@@ -38,8 +38,7 @@ void CopyGlobalVariables(const Variables& from, Variables& to) {
 Session::Session(SessionWindow& window) : window_(window) {}
 
 Session::~Session() {
-  if (package_ && package_->IsOpen()) package_->Cleanup(true);
-  RemoveExtractionTemp();
+  Release();
   if (runtime_ && Runtime::CurrentOrNull() == runtime_.get()) Runtime::Install(nullptr);
 }
 
@@ -204,6 +203,11 @@ bool Session::CloseQuery(int shutdown_source) {
 void Session::Close() {
   if (!switching_ || switch_clear_vars_) runtime_->Vars().ClearAllVariables();
   if (package_) package_->Cleanup(true);
+  RemoveExtractionTemp();
+}
+
+void Session::Release() {
+  if (package_ && package_->IsOpen()) package_->Cleanup(true);
   RemoveExtractionTemp();
 }
 

@@ -99,6 +99,9 @@ class Session {
   // After an allowed close: variables cleared (unless a switch keeps them),
   // the package cleaned up, the extraction folder of this run removed.
   void Close();
+  // At the end of the run: the package cleaned up and this run's extraction
+  // folder removed, whether or not the publication was closed.
+  void Release();
 
   // RunFolio: the package file a publication names (a path with a folder as
   // given, else beside the current package); empty when there is none.
@@ -112,6 +115,7 @@ class Session {
   void ReleaseRetiredRuntimes();
 
   Runtime& Rt() { return *runtime_; }
+  const Runtime& Rt() const { return *runtime_; }
   bool HasRuntime() const { return runtime_ != nullptr; }
   Package& Pkg() { return *package_; }
   bool HasPackage() const { return package_ != nullptr; }

@@ -72,10 +72,6 @@ class ObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApp();
-    RegisterBuiltInCommands();
-    RegisterControlCommands();
-    ResetInterpreterState();
-    ClearAllVariables();
     bg.SetStage(&stage);
     bg.resize(200, 150);
   }

@@ -12,6 +12,7 @@
 #include "actions/command_registry.h"
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
@@ -42,20 +43,14 @@ class NavigationTest : public ::testing::Test {
   void SetUp() override {
     testing::EnsureApp();
     list = std::make_unique<TFOPageList>();
-    RegisterBuiltInCommands();
-    RegisterControlCommands();
-    ResetInterpreterState();
-    ClearAllVariables();
     Vars().SetShowErrors(false);
-    SetDebugMode(0);
-    RegisterPageCommands([this] { return list.get(); });
+    InstallPageCommands(Runtime::Current());
+    Runtime::Current().Provide<TFOPageList>(list.get());
     Load(Pages());
   }
   void TearDown() override {
+    Runtime::Current().Provide<TFOPageList>(nullptr);
     list.reset();
-    UnregisterPageCommands();
-    ClearAllVariables();
-    SetDebugMode(0);
   }
   void Load(const PublicationModel& m) {
     list->Load(m);

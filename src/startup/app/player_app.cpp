@@ -10,11 +10,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "actions/cmd_register.h"
-#include "actions/command_registry.h"
-#include "actions/command_table.h"
-#include "actions/console_host.h"
-#include "actions/interpreter.h"
+#include "actions/runtime.h"
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "compat/data_folder.h"
@@ -88,14 +84,6 @@ int RunPreview(const std::string& exe_path, int64_t host_window) {
   return QApplication::exec();
 }
 
-void RegisterPlayerCommands() {
-  RegisterBuiltInCommands();
-  RegisterControlCommands();
-  RegisterCoreCommandHandlers();
-  RegisterDialogCommands();
-  RegisterMainWindowCommands();
-}
-
 }  // namespace
 
 int RunPlayer(int argc, char** argv) {
@@ -137,14 +125,6 @@ int RunPlayer(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot write %s\n", program.c_str(), opt.trace_file.c_str());
     return 2;
   }
-  SetRunStartObserver([&trace = automation.Trace()](int source_kind, const std::string& name,
-                                                     int depth) {
-    trace.Action(source_kind, name, depth);
-  });
-  // The observer must not outlive the trace it writes to.
-  struct ForgetRunStartObserver {
-    ~ForgetRunStartObserver() { SetRunStartObserver(nullptr); }
-  } forget_run_start_observer;
   if (!opt.data_dir.empty()) compat::SetDataFolder(opt.data_dir);
   if (!opt.drive_c.empty()) compat::SetDriveRoot('C', opt.drive_c);
   if (opt.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -180,11 +160,16 @@ int RunPlayer(int argc, char** argv) {
     info.package_path = exe_path;
   }
 
-  RegisterPlayerCommands();
   int code = 0;
   {
     TWorkForm form;
     form.SetObserver(&automation.Observer());
+    // Every publication's runs are traced as they start.
+    form.GetSession().AddInstaller([&trace = automation.Trace()](Runtime& rt) {
+      rt.Run().run_started = [&trace](int source_kind, const std::string& name, int depth) {
+        trace.Action(source_kind, name, depth);
+      };
+    });
     switch (form.Create(info)) {
       case TWorkForm::CreateResult::kError: return automation.Finish(1);
       case TWorkForm::CreateResult::kQuit: return automation.Finish(0);
