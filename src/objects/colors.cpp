@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/number_read.h"
+
 namespace folio {
 namespace {
 
@@ -143,9 +145,8 @@ PaletteData ParsePaletteText(std::string_view text) {
     size_t end = text.find(' ', pos);
     if (end == std::string_view::npos) end = text.size();
     std::string item(text.substr(pos, end - pos));
-    char* stop = nullptr;
-    long long v = std::strtoll(item.c_str(), &stop, 10);
-    if (!item.empty() && stop && *stop == '\0') p.entries[i] = uint32_t(v) & 0xFFFFFF;
+    int64_t v = 0;
+    if (ReadDecimal64(item, &v)) p.entries[i] = uint32_t(v) & 0xFFFFFF;
     pos = end + 1;
   }
   return p;

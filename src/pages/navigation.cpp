@@ -9,23 +9,12 @@
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/messages.h"
+#include "common/number_read.h"
 #include "pages/page_list.h"
 
 namespace folio {
 
 namespace {
-
-// The whole text as a number (blanks around allowed); false when it is not one.
-bool ParseNumber(const std::string& text, double* out) {
-  const size_t b = text.find_first_not_of(" \t");
-  if (b == std::string::npos) return false;
-  const std::string t = text.substr(b, text.find_last_not_of(" \t") - b + 1);
-  char* end = nullptr;
-  const double v = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || *end != '\0' || !std::isfinite(v)) return false;
-  *out = v;
-  return true;
-}
 
 std::vector<std::string> SplitBar(const std::string& text) {
   std::vector<std::string> out;
@@ -87,7 +76,7 @@ void TFOPageList::ReturnToPage(const std::function<bool()>& defer) {
 bool TFOPageList::StartSlideShow(const std::string& pages, const std::string& interval,
                                  const std::string& loop_word, const std::string& subroutine) {
   double n = 0;
-  const int ms = ParseNumber(interval, &n) ? int(std::clamp(n, 100.0, 2147483647.0)) : 2000;
+  const int ms = ReadDecimalFloat(interval, &n) ? int(std::clamp(n, 100.0, 2147483647.0)) : 2000;
   StopSlideShow();
   TSlideShowRec rec;
   rec.loop = SameText(loop_word, "Loop");

@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include "common/codepage.h"
+#include "common/number_read.h"
 
 namespace folio {
 
@@ -95,13 +96,8 @@ const char* BuiltinEffectName(int effect) {
 }
 
 int EffectSpeed(std::string_view options) {
-  std::string text(options);
-  const size_t b = text.find_first_not_of(" \t");
-  if (b == std::string::npos) return 5;
-  text = text.substr(b, text.find_last_not_of(" \t") - b + 1);
-  char* end = nullptr;
-  const double v = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return 5;
+  double v = 0;
+  if (!ReadDecimalFloat(options, &v)) return 5;
   return static_cast<int>(std::clamp(v, 0.0, 10.0));
 }
 

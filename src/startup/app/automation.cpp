@@ -5,6 +5,7 @@
 
 #include "common/codepage.h"
 #include "common/json.h"
+#include "common/number_read.h"
 
 namespace folio {
 
@@ -212,7 +213,7 @@ bool ParseEventScript(std::string_view text, EventScript* out, std::string* erro
 
 DialogAnswer DialogAnswerOf(const EventStep& step) {
   if (step.verb == "answer-text") return {true, 1, FromUtf8(step.arg)};
-  return {false, std::stoi(step.arg), {}};
+  return {false, LeadingInteger(step.arg, 0), {}};
 }
 
 std::optional<int> DialogAnswers::TakeButton() {

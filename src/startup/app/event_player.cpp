@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "common/codepage.h"
+#include "common/number_read.h"
 #include "mainwindow/work_form.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
@@ -116,7 +117,7 @@ void EventPlayer::Next() {
   }
   const EventStep step = steps_[next_++];
   if (step.verb == "wait") {
-    QTimer::singleShot(std::stoi(step.arg), this, [this] { Next(); });
+    QTimer::singleShot(LeadingInteger(step.arg, 0), this, [this] { Next(); });
     return;
   }
   Run(step);
@@ -148,8 +149,9 @@ void EventPlayer::Run(const EventStep& step) {
     SendClick(obj, QPointF(obj->width() / 2.0, obj->height() / 2.0),
               v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
   } else if (v == "clickat") {
-    int x = 0, y = 0;
-    std::sscanf(step.arg.c_str(), "%d %d", &x, &y);
+    const size_t blank = step.arg.find(' ');
+    const int x = LeadingInteger(step.arg, 0);
+    const int y = blank == std::string::npos ? 0 : LeadingInteger(step.arg.substr(blank), 0);
     QWidget* client = form->ClientArea();
     QWidget* target = client->childAt(x, y);
     if (!target) target = client;
