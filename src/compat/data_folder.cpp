@@ -13,29 +13,10 @@ namespace {
 
 std::mutex g_mu;
 std::string g_override;       // SetDataFolder()
-std::string g_test_folder;    // private folder of a test run
 
 std::string Env(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
-}
-
-void RemoveTestFolder() {
-  std::error_code ec;
-  if (!g_test_folder.empty()) std::filesystem::remove_all(g_test_folder, ec);
-}
-
-// Caller holds g_mu.
-std::string TestFolder() {
-  if (g_test_folder.empty()) {
-    std::string tmp = Env("TMPDIR");
-    if (tmp.empty()) tmp = "/tmp";
-    std::string templ = tmp + "/folio-test-data-XXXXXX";
-    if (mkdtemp(templ.data()) == nullptr) return tmp + "/folio-test-data";
-    g_test_folder = templ;
-    std::atexit(RemoveTestFolder);
-  }
-  return g_test_folder;
 }
 
 std::string HomeFolder() {
@@ -50,7 +31,6 @@ std::string HomeFolder() {
 std::string ChooseFolder() {
   if (!g_override.empty()) return g_override;
   if (std::string d = Env("FOLIO_DATA_DIR"); !d.empty()) return d;
-  if (!Env("FOLIO_TEST").empty()) return TestFolder();
   if (std::string x = Env("XDG_DATA_HOME"); !x.empty() && x[0] == '/')
     return x + "/folio-player";
   return HomeFolder() + "/.local/share/folio-player";

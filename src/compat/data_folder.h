@@ -9,9 +9,7 @@ namespace folio::compat {
 
 // The data folder, created (with its parents) on first use. Chosen from, in
 // order: SetDataFolder(), $FOLIO_DATA_DIR, $XDG_DATA_HOME/folio-player,
-// ~/.local/share/folio-player. Under a test run ($FOLIO_TEST set and no
-// $FOLIO_DATA_DIR) a private temporary folder is used instead, removed when
-// the process ends, so that tests never touch the user's own data.
+// ~/.local/share/folio-player.
 std::string DataFolder();
 
 // Overrides the data folder (command-line option, tests). An empty path goes

@@ -207,35 +207,25 @@ TEST(DataFolder, ChosenFromTheEnvironment) {
   ScratchFolder tmp;
   ResetDriveMap();
   struct Case {
-    std::optional<std::string> data_dir, test, xdg, home;
+    std::optional<std::string> data_dir, xdg, home;
     std::string expected;
   };
   const Case cases[] = {
-      {tmp / "explicit", "1", tmp / "xdg", tmp / "home", tmp / "explicit"},
-      {std::nullopt, std::nullopt, tmp / "xdg", tmp / "home", tmp / "xdg/folio-player"},
-      {std::nullopt, std::nullopt, std::nullopt, tmp / "home",
-       tmp / "home/.local/share/folio-player"},
-      {std::nullopt, std::nullopt, "relative", tmp / "home", tmp / "home/.local/share/folio-player"},
+      {tmp / "explicit", tmp / "xdg", tmp / "home", tmp / "explicit"},
+      {std::nullopt, tmp / "xdg", tmp / "home", tmp / "xdg/folio-player"},
+      {std::nullopt, std::nullopt, tmp / "home", tmp / "home/.local/share/folio-player"},
+      {std::nullopt, "relative", tmp / "home", tmp / "home/.local/share/folio-player"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
-    ScopedEnv a("FOLIO_DATA_DIR", c.data_dir), b("FOLIO_TEST", c.test),
-        x("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
+    ScopedEnv a("FOLIO_DATA_DIR", c.data_dir), x("XDG_DATA_HOME", c.xdg), h("HOME", c.home);
     EXPECT_EQ(DataFolder(), c.expected);
     EXPECT_TRUE(fs::is_directory(c.expected));
-  }
-  {
-    // A test run without a data folder of its own gets a private one.
-    ScopedEnv a("FOLIO_DATA_DIR", std::nullopt), b("FOLIO_TEST", "1"),
-        h("HOME", tmp / "home2");
-    std::string d = DataFolder();
-    EXPECT_EQ(d.find(tmp / "home2"), std::string::npos);
-    EXPECT_NE(d.find("folio-test-data-"), std::string::npos);
-    EXPECT_EQ(DataFolder(), d);
   }
   SetDataFolder(tmp / "set");
   EXPECT_EQ(DataFolder(), tmp / "set");
   EXPECT_EQ(DriveRoot('C'), tmp / "set/drive_c");
+  SetDataFolder("");
   ResetDriveMap();
 }
 

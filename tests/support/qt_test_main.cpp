@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "fresh_runtime.h"
+#include "private_data_folder.h"
 #include "qt_app.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  folio::testing::UsePrivateDataFolder();
   folio::testing::EnsureApp();
   folio::testing::InstallFreshRuntimePerTest();
   return RUN_ALL_TESTS();
