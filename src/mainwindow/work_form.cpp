@@ -4,18 +4,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 
 #include <QApplication>
-#include <QBitmap>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
-#include <QTextEdit>
 #include <QThread>
 #include <QTime>
 #include <QWindow>
@@ -28,20 +25,21 @@
 #include "common/codepage.h"
 #include "common/messages.h"
 #include "compat/paths.h"
-#include "compat/registry.h"
 #include "compat/system_info.h"
 #include "mainwindow/dialogs.h"
+#include "mainwindow/hot_keys.h"
 #include "mainwindow/player_observer.h"
+#include "mainwindow/posted_work.h"
 #include "mainwindow/qt_desktop.h"
 #include "mainwindow/qt_host.h"
+#include "mainwindow/window_position.h"
+#include "mainwindow/window_style.h"
 #include "objects/colors.h"
 #include "objects/folio_obj.h"
-#include "objects/kind_registry.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
 #include "pages/picture_loader.h"
 #include "publication/builder.h"
-#include "publication/keywords.h"
 
 namespace fs = std::filesystem;
 
@@ -51,84 +49,7 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
 
-// Posted work as a Qt event.
-class PostedEvent : public QEvent {
- public:
-  static QEvent::Type TypeOf(int message) {
-    static const int base = QEvent::registerEventType();
-    static const int act = QEvent::registerEventType();
-    static const int page = QEvent::registerEventType();
-    return static_cast<QEvent::Type>(message == kMsgRunAction ? base
-                                     : message == kMsgActivation ? act
-                                                                 : page);
-  }
-  PostedEvent(int message, std::string text, int a, int b)
-      : QEvent(TypeOf(message)), message(message), text(std::move(text)), a(a), b(b) {}
-  int message;
-  std::string text;
-  int a, b;
-};
-
-// Work posted by the stage's objects.
-class StageWork : public QEvent {
- public:
-  static QEvent::Type Type() {
-    static const int type = QEvent::registerEventType();
-    return static_cast<QEvent::Type>(type);
-  }
-  explicit StageWork(std::function<void()> work) : QEvent(Type()), work(std::move(work)) {}
-  std::function<void()> work;
-};
-
-bool IsEditWidget(QWidget* w) {
-  return qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) ||
-         qobject_cast<QPlainTextEdit*>(w);
-}
-
-// Windows virtual-key code of a Qt key (0 when it has none).
-int VirtualKey(int key) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return 'A' + (key - Qt::Key_A);
-  if (key >= Qt::Key_0 && key <= Qt::Key_9) return '0' + (key - Qt::Key_0);
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
-  switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: return 0x09;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    default: return 0;
-  }
-}
-
-void CollectHotKeyCandidates(const std::vector<TFolioObj*>& objs, std::vector<TFolioObj*>* out) {
-  for (TFolioObj* o : objs) {
-    if (!o->VisibleState() || !o->EnabledState()) continue;
-    out->push_back(o);
-    CollectHotKeyCandidates(o->ChildObjects(), out);
-  }
-}
-
 }  // namespace
-
-int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods) {
-  int vk = VirtualKey(qt_key);
-  if (!vk) return 0;
-  if (mods & Qt::ShiftModifier) vk += 8192;
-  if (mods & Qt::ControlModifier) vk += 16384;
-  if (mods & Qt::AltModifier) vk += 32768;
-  return vk;
-}
 
 TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   scroll_ = new QScrollArea(this);
@@ -173,7 +94,6 @@ TWorkForm::~TWorkForm() {
     delete pl;
   }
   page_list_ = nullptr;
-  SetPictureReadHook(nullptr);
   session_.Release();
 }
 
@@ -284,18 +204,11 @@ void TWorkForm::PublicationBuilt() {
   const PublicationSettings& s = Settings();
   if (!s.title.empty()) SetAppTitle(s.title);
   setWindowTitle(Q(s.title.empty() ? AppTitle() : s.title));
-  Package* pkg = &Pkg();
-  SetPictureReadHook([pkg](const std::string& name) -> std::string {
-    std::string_view n = name;
-    bool embedded = n.size() >= kEmbeddedPrefix.size() &&
-                    SameText(n.substr(0, kEmbeddedPrefix.size()), kEmbeddedPrefix);
-    if (embedded) n.remove_prefix(kEmbeddedPrefix.size());
-    if (pkg->IsOpen()) {
-      ReadResult r = pkg->ReadEntry(pkg->ResolveBareName(n));
-      if (r.code == 0) return std::move(r.data);
-    }
-    return embedded ? std::string() : ReadPictureFileFromDisk(name);
-  });
+  // Pictures come from this publication's package; none read before it
+  // stays in the cache.
+  pictures_.SetPackage(&Pkg());
+  session_.Rt().Provide<PictureSource>(&pictures_);
+  ClearPictureCache();
 
   // The pages: a new page list each time (a switch leaves the old one to be
   // freed once the running handlers have returned).
@@ -376,11 +289,7 @@ void TWorkForm::InstallPageListHooks() {
     if (!Settings().startup_action.empty())
       RunPubAction(Settings().startup_action, "StartupAction", false, kSourceStartup);
   };
-  const PublicationSettings& s = Settings();
-  const bool drag = (s.window_style == 2 && (s.window_props & kPropMovable)) ||
-                    (s.window_style == 0 && (s.window_props & kPropMovable) &&
-                     !(s.window_props & kPropTitle));
-  if (drag) {
+  if (DraggedByItsPages(Settings())) {
     for (int i = 0; i < pl->Count(); ++i)
       pl->Background(i)->SetMouseHook([this](TFolioBackground*, QMouseEvent* e) {
         if (e->type() == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
@@ -417,18 +326,7 @@ void TWorkForm::SizeWindow() {
   if (s.window_style == 2 && !s.shape_file.empty()) shape = LoadPicture(s.shape_file).size();
   plan_ = PlanWindow(s, g, frame, shape);
 
-  Qt::WindowFlags flags = Qt::Window;
-  if (plan_.full_screen || s.window_style == 2 || !plan_.decorated) {
-    flags |= Qt::FramelessWindowHint;
-  } else {
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (plan_.system_menu) flags |= Qt::WindowSystemMenuHint;
-    if (plan_.min_button) flags |= Qt::WindowMinimizeButtonHint;
-    if (plan_.max_button) flags |= Qt::WindowMaximizeButtonHint;
-    if (plan_.system_menu && !plan_.close_disabled) flags |= Qt::WindowCloseButtonHint;
-  }
-  if (s.window_order == 1) flags |= Qt::WindowStaysOnTopHint;
-  if (s.window_order == 2) flags |= Qt::WindowStaysOnBottomHint;
+  const Qt::WindowFlags flags = WindowFlagsFor(s, plan_);
   if (windowFlags() != flags) {
     const bool shown = isVisible();
     setWindowFlags(flags);
@@ -459,52 +357,12 @@ void TWorkForm::SizeWindow() {
   setGeometry(plan_.client);
   if (plan_.full_screen || s.window_style == 2 || (s.window_style == 0 && !plan_.sizeable))
     setFixedSize(client);
-  if (!s.window_reg_key.empty()) ApplySavedPosition();
+  if (!s.window_reg_key.empty()) {
+    const std::optional<QRect> r = RestoreWindowPosition(*this, s.window_reg_key, plan_.sizeable);
+    if (r && s.window_style == 0 && plan_.sizeable && page_list_)
+      plan_.page_list = QRect(QPoint(0, 0), r->size());
+  }
   remembered_pos_ = pos();
-}
-
-void TWorkForm::ApplySavedPosition() {
-  RegistryPlace place = SplitRegistryPlace(Settings().window_reg_key);
-  compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
-  compat::RegValue v;
-  if (compat::Registry::Default().ReadValue(root, place.key, place.value, &v) != 0) return;
-  SavedPosition saved = ParseSavedPosition(v.data);
-  QScreen* sc = screen() ? screen() : QGuiApplication::primaryScreen();
-  QSize desktop = sc ? sc->virtualSize() : QSize(1024, 768);
-  QRect r = folio::ApplySavedPosition(geometry(), saved, plan_.sizeable, desktop);
-  setGeometry(r);
-  if (saved.maximised) setWindowState(windowState() | Qt::WindowMaximized);
-  if (Settings().window_style == 0 && plan_.sizeable && page_list_) {
-    plan_.page_list = QRect(QPoint(0, 0), r.size());
-  }
-}
-
-void TWorkForm::SaveWindowPosition() {
-  if (Settings().window_reg_key.empty()) return;
-  RegistryPlace place = SplitRegistryPlace(Settings().window_reg_key);
-  compat::RegRoot root = compat::ParseRegRoot(place.root).value_or(compat::RegRoot::kCurrentUser);
-  QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
-  compat::Registry::Default().WriteValue(
-      root, place.key, place.value,
-      compat::RegValue::String(FormatSavedPosition(normal, isMaximized())));
-}
-
-void TWorkForm::ApplyShape() {
-  const PublicationSettings& s = Settings();
-  if (s.window_style != 2 || s.shape_file.empty()) return;
-  QImage img = LoadPicture(s.shape_file);
-  if (img.isNull()) return;  // a rectangular window
-  QBitmap mask;
-  if (img.hasAlphaChannel()) {
-    mask = QBitmap::fromImage(img.createAlphaMask());
-  } else if (s.shape_trans_color != kColorNone) {
-    QColor c = ColorFromWin(s.shape_trans_color);
-    mask = QBitmap::fromImage(img.createMaskFromColor(c.rgb(), Qt::MaskOutColor));
-  } else {
-    return;
-  }
-  QRegion region(mask);
-  setMask(region.intersected(QRect(0, 0, img.width() - 1, img.height() - 1)));
 }
 
 // ---- showing --------------------------------------------------------------------
@@ -512,7 +370,7 @@ void TWorkForm::ApplyShape() {
 void TWorkForm::ShowPublication() {
   if (!Switching() && page_list_) page_list_->setVisible(false);
   first_paint_pending_ = true;
-  ApplyShape();
+  ApplyWindowShape(*this, Settings());
   if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
   if (plan_.full_screen && Settings().window_style == 1)
@@ -634,52 +492,11 @@ void TWorkForm::IdleTimerTick() {
 
 void TWorkForm::UpdateTimerTick() {
   const int now = QTime::currentTime().msecsSinceStartOfDay() / 1000;
-  for (const char* name : {"[TIME]", "[TIME24]", "[HOUR]", "[MINUTE]", "[SECOND]"})
+  for (const char* name : clock_.Tick(now))
     NotifyVariable(name, session_.Rt().Vars().GetVariable(name), true);
-  if (last_seconds_ >= 0 && now < last_seconds_) {
-    for (const char* name : {"[DATESHORT]", "[DATELONG]", "[MONTH]", "[MONTHNUM]", "[DAY]",
-                             "[DAYNUM]", "[YEAR]"})
-      NotifyVariable(name, session_.Rt().Vars().GetVariable(name), true);
-  }
-  last_seconds_ = now;
 }
 
 // ---- keyboard and mouse -------------------------------------------------------
-
-bool TWorkForm::HotKey(int qt_key, Qt::KeyboardModifiers mods) {
-  const int shortcut = ShortcutOf(qt_key, mods);
-  if (!shortcut || !page_list_) return false;
-  TFolioBackground* bg = CurrentBackground();
-  if (!bg) return false;
-  std::vector<TFolioObj*> candidates;
-  CollectHotKeyCandidates(bg->Objects(), &candidates);
-  if (bg->ShowsMasterPage() && page_list_->MasterBackground() != bg)
-    CollectHotKeyCandidates(page_list_->MasterBackground()->Objects(), &candidates);
-  for (TFolioObj* o : candidates) {
-    const ObjectProperty* key = o->Property(KW_KEY);
-    if (!key || (key->integer & 0xFFFF) != shortcut) continue;
-    const HotKeyAction action = o->KindRow() ? o->KindRow()->hot_key : HotKeyAction::kNone;
-    if ((qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) && IsEditWidget(QApplication::focusWidget()))
-      return false;
-    if (action == HotKeyAction::kClick) {
-      QPointer<TFolioObj> target = o;
-      QPointF at(o->width() / 2.0, o->height() / 2.0);
-      QMouseEvent press(QEvent::MouseButtonPress, at, o->mapToGlobal(at), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
-      QCoreApplication::sendEvent(o, &press);
-      QTimer::singleShot(150, o, [target, at] {
-        if (!target) return;
-        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &release);
-      });
-    } else if (action == HotKeyAction::kFocus) {
-      o->setFocus(Qt::ShortcutFocusReason);
-    }
-    return true;
-  }
-  return false;
-}
 
 bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
   const PublicationSettings& s = Settings();
@@ -707,7 +524,7 @@ bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   if (key == Qt::Key_F1 && !s.help_file.empty()) return true;  // help opens with the help issue
-  return HotKey(key, mods);
+  return page_list_ && PressHotKey(*page_list_, key, mods);
 }
 
 bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
@@ -800,7 +617,7 @@ void TWorkForm::PublicationClosing() {
 }
 
 void TWorkForm::CloseAndDestroy() {
-  SaveWindowPosition();
+  SaveWindowPosition(*this, Settings().window_reg_key);
   idle_timer_.stop();
   update_timer_.stop();
   first_paint_fallback_.stop();

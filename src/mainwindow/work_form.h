@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "mainwindow/clock_variables.h"
+#include "mainwindow/package_pictures.h"
 #include "mainwindow/window_geometry.h"
 #include "objects/stage.h"
 #include "session/session.h"
@@ -33,18 +35,6 @@ class TFolioBackground;
 class QtActionHost;
 class PlayerObserver;
 class QtDesktop;
-
-// Posted work, handled on the main thread after the current handler.
-enum PostedMessage : int {
-  kMsgRunAction = 1234,  // a queued action or subroutine call
-  kMsgActivation = 1324,  // the activate (0) or deactivate (1) action
-  kMsgGotoPage = 1325,    // a page change
-};
-
-// The hot-key value of a Qt key with its modifiers, as KEY= writes it (the
-// Windows virtual-key code + 8192 Shift + 16384 Ctrl + 32768 Alt); 0 for a
-// key without a code.
-int ShortcutOf(int qt_key, Qt::KeyboardModifiers mods);
 
 class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   Q_OBJECT
@@ -177,15 +167,14 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   void LoadCursors();
   void DoFirstPaint();
   void CloseAndDestroy();
-  void ApplyShape();
   void InstallPageListHooks();
   TFolioBackground* CurrentBackground() const;
   void UpdateTimerTick();
   void IdleTimerTick();
-  void SaveWindowPosition();
-  void ApplySavedPosition();
-  bool HotKey(int qt_key, Qt::KeyboardModifiers mods);
 
+  // Provided to every publication's runtime; made before the session so
+  // that it outlives the runtimes.
+  PackagePictures pictures_;
   Session session_{*this};
   WindowPlan plan_;
   std::unique_ptr<QtActionHost> host_;
@@ -207,7 +196,7 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   int shutdown_source_ = kShutdownWindows;
   int exit_code_ = 0;
   int32_t page_number_offset_ = 0;
-  int last_seconds_ = -1;
+  ClockVariables clock_;
   QPoint remembered_pos_;
   std::string app_title_;
   std::map<std::string, int> fonts_;  // installed font files -> font ids

@@ -5,6 +5,7 @@
 #include <list>
 #include <utility>
 
+#include "actions/runtime.h"
 #include "common/codepage.h"
 #include "compat/paths.h"
 
@@ -14,16 +15,15 @@ namespace {
 constexpr std::streamoff kMaxPictureFile = 256ll << 20;
 
 struct CacheState {
-  FileReadHook hook;
   // Most recently used first: (upper-cased name, picture).
   std::list<std::pair<std::string, QImage>> entries;
   size_t capacity = 30;
 };
 
 // One per process: the pages, the main window and the dialogs (which also
-// show before and between publications) read pictures through it, and the
-// process plays one publication at a time, whose opening installs its reader
-// and empties the cache.
+// show before and between publications) share it. The process plays one
+// publication at a time, and the main window empties the cache as each one
+// is built and as it closes, so no picture read otherwise is served to it.
 CacheState& State() {
   static CacheState state;
   return state;
@@ -34,11 +34,6 @@ void Trim(CacheState& s) {
 }
 
 }  // namespace
-
-void SetPictureReadHook(FileReadHook hook) {
-  State().hook = std::move(hook);
-  ClearPictureCache();
-}
 
 std::string ReadPictureFileFromDisk(const std::string& name) {
   if (name.empty()) return {};
@@ -71,7 +66,9 @@ QImage LoadPicture(const std::string& name) {
     s.entries.splice(s.entries.begin(), s.entries, it);
     return s.entries.front().second;
   }
-  const std::string bytes = s.hook ? s.hook(name) : ReadPictureFileFromDisk(name);
+  Runtime* rt = Runtime::CurrentOrNull();
+  PictureSource* source = rt ? rt->Find<PictureSource>() : nullptr;
+  const std::string bytes = source ? source->Read(name) : ReadPictureFileFromDisk(name);
   if (bytes.empty()) return {};
   QImage image;
   if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()),

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/work_form.h"
 #include "publication/publication_model.h"
 
 namespace folio {
@@ -165,14 +164,6 @@ TEST(WindowGeometry, RegistryPlace) {
   EXPECT_EQ(p.root, "Anything");
   EXPECT_EQ(p.key, "");
   EXPECT_EQ(p.value, "Pos");
-}
-
-TEST(WindowGeometry, HotKeyValues) {
-  EXPECT_EQ(ShortcutOf(Qt::Key_A, Qt::NoModifier), 'A');
-  EXPECT_EQ(ShortcutOf(Qt::Key_S, Qt::ControlModifier), 'S' + 16384);
-  EXPECT_EQ(ShortcutOf(Qt::Key_F2, Qt::ShiftModifier | Qt::AltModifier), 0x71 + 8192 + 32768);
-  EXPECT_EQ(ShortcutOf(Qt::Key_Right, Qt::NoModifier), 0x27);
-  EXPECT_EQ(ShortcutOf(Qt::Key_Eacute, Qt::NoModifier), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "actions/runtime.h"
 #include "objects/colors.h"
 #include "pages/picture_loader.h"
 #include "publication/publication_model.h"
@@ -117,7 +118,8 @@ TEST(Background, PaintsOnlyThePageArea) {
 
 // ---- wallpaper --------------------------------------------------------------
 
-class Wallpaper : public ::testing::Test {
+// Pictures served by the runtime's picture source.
+class Wallpaper : public ::testing::Test, public PictureSource {
  protected:
   void SetUp() override {
     testing::EnsureApp();
@@ -131,12 +133,15 @@ class Wallpaper : public ::testing::Test {
       for (int x = 0; x < 6; ++x) big.setPixelColor(x, y, QColor(10 * x + 1, 10 * y + 1, 100));
     files_["BIG.PNG"] = Png(big);
     files_["BROKEN.PNG"] = "not a picture";
-    SetPictureReadHook([this](const std::string& name) {
-      auto it = files_.find(name);
-      return it == files_.end() ? std::string() : it->second;
-    });
+    ClearPictureCache();
+    Runtime::Current().Provide<PictureSource>(this);
   }
-  void TearDown() override { SetPictureReadHook({}); }
+  void TearDown() override { ClearPictureCache(); }
+
+  std::string Read(const std::string& name) override {
+    auto it = files_.find(name);
+    return it == files_.end() ? std::string() : it->second;
+  }
 
   static std::string Png(const QImage& image) {
     QByteArray bytes;
@@ -211,15 +216,28 @@ TEST_F(Wallpaper, NamesIgnoreCaseInTheCache) {
   EXPECT_TRUE(LoadPicture("small.png").isNull());
 }
 
-TEST(PictureFile, DefaultReaderReadsLinuxAndRefusesMissing) {
+TEST_F(Wallpaper, OnlyTheInstalledRuntimesSourceIsAsked) {
+  Runtime other;
+  Runtime* own = Runtime::Install(&other);
+  EXPECT_TRUE(LoadPicture("SMALL.PNG").isNull());  // no source: the disk has no such file
+  Runtime::Install(nullptr);
+  EXPECT_TRUE(LoadPicture("SMALL.PNG").isNull());
+  Runtime::Install(own);
+  EXPECT_FALSE(LoadPicture("SMALL.PNG").isNull());
+}
+
+TEST(PictureFile, WithoutSourceReadsLinuxAndRefusesMissing) {
   testing::EnsureApp();
-  SetPictureReadHook({});
   const std::string dir = ::testing::TempDir();
   const std::string path = dir + "/folio_wall_test.png";
   QImage img(2, 2, QImage::Format_RGB32);
   img.fill(Qt::red);
   ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
   EXPECT_EQ(LoadPicture(path).pixelColor(1, 1), QColor(Qt::red));
+  ClearPictureCache();
+  Runtime* own = Runtime::Install(nullptr);  // no runtime at all
+  EXPECT_EQ(LoadPicture(path).pixelColor(1, 1), QColor(Qt::red));
+  Runtime::Install(own);
   EXPECT_TRUE(ReadPictureFileFromDisk(dir + "/no_such_file.png").empty());
   std::remove(path.c_str());
 }
