@@ -703,12 +703,9 @@ void FileToVar(CommandContext& c) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 constexpr CommandRow kRows[] = {
-    {"FileCopy", cmd::kFileCopy, 2, 2, "TT", kFactRefusedFromBrowser, [](CommandContext& c) { DoFileCopy(c.Param(1), c.Param(2)); }},
+    {"FileCopy", cmd::kFileCopy, 2, 2, "TT", kFactRefusedFromBrowser,
+     [](CommandContext& c) { DoFileCopy(c.Param(1), c.Param(2)); }},
     {"FileErase", cmd::kFileErase, 1, 1, "T", kFactRefusedFromBrowser, FileErase},
     {"FileExists", cmd::kFileExists, 2, 2, "TV", 0, FileExists},
     {"FileSize", cmd::kFileSize, 2, 2, "TV", 0, FileSize},
@@ -718,33 +715,31 @@ constexpr CommandRow kRows[] = {
     {"ExtractFile", cmd::kExtractFile, 2, 2, "FT", kFactRefusedFromBrowser, ExtractFile},
     {"FileList", cmd::kFileList, 3, 3, "TTV", 0, FileList},
     {"FileRead", cmd::kFileRead, 3, 3, "DNV", kFactRefusedFromBrowser, FileRead},
-    {"FileWrite", cmd::kFileWrite, 3, 3, "DNT", kFactRefusedFromBrowser, [](CommandContext& c) {
-        WriteFileCommand(c.Param(1), LineParameter(c.Param(2), true), c.Param(3), c.Literal(3),
-                         WriteMode::kWrite);
-      }},
-    {"FileInsLine", cmd::kFileInsLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
-        WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kInsert);
-      }},
-    {"FileDelLine", cmd::kFileDelLine, 2, 2, "DN", kFactRefusedFromBrowser, [](CommandContext& c) {
-        WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kDelete);
-      }},
+    {"FileWrite", cmd::kFileWrite, 3, 3, "DNT", kFactRefusedFromBrowser,
+     [](CommandContext& c) {
+       WriteFileCommand(c.Param(1), LineParameter(c.Param(2), true), c.Param(3), c.Literal(3),
+                        WriteMode::kWrite);
+     }},
+    {"FileInsLine", cmd::kFileInsLine, 2, 2, "DN", kFactRefusedFromBrowser,
+     [](CommandContext& c) {
+       WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kInsert);
+     }},
+    {"FileDelLine", cmd::kFileDelLine, 2, 2, "DN", kFactRefusedFromBrowser,
+     [](CommandContext& c) {
+       WriteFileCommand(c.Param(1), WholeOrTruncated(c.Param(2), 0), "", false, WriteMode::kDelete);
+     }},
     {"FileLen", cmd::kFileLen, 2, 2, "DV", 0, FileLen},
     {"FileToVar", cmd::kFileToVar, 2, 2, "DV", 0, FileToVar},
-    {"ExtractFilePath", cmd::kExtractFilePath, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, winname::ExtractFilePath(c.Param(1)));
-      }},
-    {"ExtractFileName", cmd::kExtractFileName, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, winname::ExtractFileName(c.Param(1)));
-      }},
-    {"ExtractFileExt", cmd::kExtractFileExt, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, winname::ExtractFileExt(c.Param(1)));
-      }},
-    {"ExtractFileDrive", cmd::kExtractFileDrive, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, winname::ExtractFileDrive(c.Param(1)));
-      }},
-    {"ChangeFileExt", cmd::kChangeFileExt, 3, 3, "TTV", 0, [](CommandContext& c) {
-        SetResult(c, 3, winname::ChangeFileExt(c.Param(1), c.Param(2)));
-      }},
+    {"ExtractFilePath", cmd::kExtractFilePath, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, winname::ExtractFilePath(c.Param(1))); }},
+    {"ExtractFileName", cmd::kExtractFileName, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, winname::ExtractFileName(c.Param(1))); }},
+    {"ExtractFileExt", cmd::kExtractFileExt, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, winname::ExtractFileExt(c.Param(1))); }},
+    {"ExtractFileDrive", cmd::kExtractFileDrive, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, winname::ExtractFileDrive(c.Param(1))); }},
+    {"ChangeFileExt", cmd::kChangeFileExt, 3, 3, "TTV", 0,
+     [](CommandContext& c) { SetResult(c, 3, winname::ChangeFileExt(c.Param(1), c.Param(2))); }},
 };
 
 }  // namespace

@@ -48,15 +48,18 @@ std::string NumToDateText(std::string_view number, std::string_view format,
 namespace {
 
 constexpr CommandRow kRows[] = {
-    {"Random", cmd::kRandom, 2, 2, "NV", 0, [](CommandContext& c) {
-        cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(WholeOrTruncated(c.Param(1), 0))));
-      }},
-    {"DateToNum", cmd::kDateToNum, 3, 3, "TTV", 0, [](CommandContext& c) {
-        cmdutil::SetResult(c, 3, DateToNumText(c.Param(1), c.Param(2), Locale(), Vars().Now()));
-      }},
-    {"NumToDate", cmd::kNumToDate, 3, 3, "NTV", 0, [](CommandContext& c) {
-        cmdutil::SetResult(c, 3, NumToDateText(c.Param(1), c.Param(2), Locale()));
-      }},
+    {"Random", cmd::kRandom, 2, 2, "NV", 0,
+     [](CommandContext& c) {
+       cmdutil::SetResult(c, 2, std::to_string(RandomUpTo(WholeOrTruncated(c.Param(1), 0))));
+     }},
+    {"DateToNum", cmd::kDateToNum, 3, 3, "TTV", 0,
+     [](CommandContext& c) {
+       cmdutil::SetResult(c, 3, DateToNumText(c.Param(1), c.Param(2), Locale(), Vars().Now()));
+     }},
+    {"NumToDate", cmd::kNumToDate, 3, 3, "NTV", 0,
+     [](CommandContext& c) {
+       cmdutil::SetResult(c, 3, NumToDateText(c.Param(1), c.Param(2), Locale()));
+     }},
 };
 
 }  // namespace

@@ -110,17 +110,19 @@ RegistryResult RegistryWriteValue(std::string_view root_text, std::string_view p
 namespace {
 
 constexpr CommandRow kRows[] = {
-    {"RegistryRead", cmd::kRegistryRead, 3, 3, "TTV", kFactRefusedFromBrowser, [](CommandContext& c) {
-        std::string value;
-        RegistryResult r = RegistryReadValue(c.Param(1), c.Param(2), &value);
-        if (!r.done) return;
-        if (r.error.empty()) cmdutil::SetResult(c, 3, value);
-        SetLastError(r.error);
-      }},
-    {"RegistryWrite", cmd::kRegistryWrite, 3, 3, "TTT", kFactRefusedFromBrowser, [](CommandContext& c) {
-        RegistryResult r = RegistryWriteValue(c.Param(1), c.Param(2), c.Param(3));
-        if (r.done) SetLastError(r.error);
-      }},
+    {"RegistryRead", cmd::kRegistryRead, 3, 3, "TTV", kFactRefusedFromBrowser,
+     [](CommandContext& c) {
+       std::string value;
+       RegistryResult r = RegistryReadValue(c.Param(1), c.Param(2), &value);
+       if (!r.done) return;
+       if (r.error.empty()) cmdutil::SetResult(c, 3, value);
+       SetLastError(r.error);
+     }},
+    {"RegistryWrite", cmd::kRegistryWrite, 3, 3, "TTT", kFactRefusedFromBrowser,
+     [](CommandContext& c) {
+       RegistryResult r = RegistryWriteValue(c.Param(1), c.Param(2), c.Param(3));
+       if (r.done) SetLastError(r.error);
+     }},
 };
 
 }  // namespace

@@ -6,11 +6,6 @@
 
 namespace folio {
 
-namespace compat {
-class Registry;
-}
-
-
 // Reads a value: *value gets it and the result is empty, or the result is
 // the error text ([LastError]). `done` is false when the path is empty (then
 // nothing happens).

@@ -147,23 +147,18 @@ void LoadIcon(CommandContext& c) {
   if (!d.SetIcon(tray, bytes, &error)) c.Vars().SetLastError(error);
 }
 
-}  // namespace
-
-namespace {
-
 constexpr CommandRow kRows[] = {
     {"SystemInfo", cmd::kSystemInfo, 2, 2, "TV", 0, SystemInfo},
     {"SetMousePos", cmd::kSetMousePos, 2, 2, "NN", 0, SetMousePos},
     {"GetMousePos", cmd::kGetMousePos, 2, 2, "VV", 0, GetMousePos},
     {"ClickMouse", cmd::kClickMouse, 0, 0, "", kFactRefusedFromBrowser, ClickMouse},
     {"LoadIcon", cmd::kLoadIcon, 2, 2, "FT", 0, LoadIcon},
-    {"SystemSound", cmd::kSystemSound, 1, 1, "T", 0, [](CommandContext& c) {
-        c.rt.Sounds().PlaySystemSound(SystemSoundOf(c.Param(1)));
-      }},
-    {"PlayTone", cmd::kPlayTone, 1, 1, "N", 0, [](CommandContext& c) {
-        c.rt.Sounds().PlayTone(ToneFrequency(c.Param(1)), 150);
-      }},
-    {"SoundBuzzer", cmd::kSoundBuzzer, 0, 0, "", 0, [](CommandContext& c) { c.rt.Sounds().PlayTone(100, 150); }},
+    {"SystemSound", cmd::kSystemSound, 1, 1, "T", 0,
+     [](CommandContext& c) { c.rt.Sounds().PlaySystemSound(SystemSoundOf(c.Param(1))); }},
+    {"PlayTone", cmd::kPlayTone, 1, 1, "N", 0,
+     [](CommandContext& c) { c.rt.Sounds().PlayTone(ToneFrequency(c.Param(1)), 150); }},
+    {"SoundBuzzer", cmd::kSoundBuzzer, 0, 0, "", 0,
+     [](CommandContext& c) { c.rt.Sounds().PlayTone(100, 150); }},
 };
 
 }  // namespace

@@ -110,48 +110,51 @@ bool CaseSensitiveOption(std::string_view options) {
   return ContainsText(options, "CaseSensitive");
 }
 
-}  // namespace
-
-namespace {
-
 constexpr CommandRow kRows[] = {
-    {"StrLen", cmd::kStrLen, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, std::to_string(c.Param(1).size()));
-      }},
-    {"SubStr", cmd::kSubStr, 4, 4, "TNNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::SubStr(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
-      }},
-    {"StrDel", cmd::kStrDel, 4, 4, "TNNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::StrDel(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
-      }},
-    {"StrIns", cmd::kStrIns, 4, 4, "TTNV", 0, [](CommandContext& c) {
-        SetResult(c, 4, text::StrIns(c.Param(1), c.Param(2), WholeOrTruncated(c.Param(3))));
-      }},
-    {"StrUpper", cmd::kStrUpper, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, UpperCase(c.Param(1)));
-      }},
-    {"StrLower", cmd::kStrLower, 2, 2, "TV", 0, [](CommandContext& c) {
-        SetResult(c, 2, LowerCase(c.Param(1)));
-      }},
-    {"StrReplace", cmd::kStrReplace, 4, 5, "TTTVT", 0, [](CommandContext& c) {
-        bool exact = c.Literal(2) || CaseSensitiveOption(c.Param(5));
-        SetResult(c, 4, text::StrReplace(c.Param(1), c.Param(2), c.Param(3), exact));
-      }},
-    {"StrParse", cmd::kStrParse, 4, 4, "TTVV", 0, [](CommandContext& c) {
-        std::vector<std::string> pieces = text::StrParse(c.Param(1), c.Param(2));
-        std::string prefix = c.Param(3);
-        for (size_t i = 0; i < pieces.size(); ++i)
-          SetVariable(prefix + std::to_string(i + 1), pieces[i]);
-        SetResult(c, 4, std::to_string(pieces.size()));
-      }},
-    {"SearchStr", cmd::kSearchStr, 3, 4, "TTVT", 0, [](CommandContext& c) {
-        size_t pos;
-        if (CaseSensitiveOption(c.Param(4)))
-          pos = text::SearchStr(c.Param(1), c.Param(2), false, false);
-        else
-          pos = text::SearchStr(c.Param(1), c.Param(2), !c.Literal(1), !c.Literal(2));
-        SetResult(c, 3, std::to_string(pos));
-      }},
+    {"StrLen", cmd::kStrLen, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, std::to_string(c.Param(1).size())); }},
+    {"SubStr", cmd::kSubStr, 4, 4, "TNNV", 0,
+     [](CommandContext& c) {
+       SetResult(
+           c, 4,
+           text::SubStr(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
+     }},
+    {"StrDel", cmd::kStrDel, 4, 4, "TNNV", 0,
+     [](CommandContext& c) {
+       SetResult(
+           c, 4,
+           text::StrDel(c.Param(1), WholeOrTruncated(c.Param(2)), WholeOrTruncated(c.Param(3))));
+     }},
+    {"StrIns", cmd::kStrIns, 4, 4, "TTNV", 0,
+     [](CommandContext& c) {
+       SetResult(c, 4, text::StrIns(c.Param(1), c.Param(2), WholeOrTruncated(c.Param(3))));
+     }},
+    {"StrUpper", cmd::kStrUpper, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, UpperCase(c.Param(1))); }},
+    {"StrLower", cmd::kStrLower, 2, 2, "TV", 0,
+     [](CommandContext& c) { SetResult(c, 2, LowerCase(c.Param(1))); }},
+    {"StrReplace", cmd::kStrReplace, 4, 5, "TTTVT", 0,
+     [](CommandContext& c) {
+       bool exact = c.Literal(2) || CaseSensitiveOption(c.Param(5));
+       SetResult(c, 4, text::StrReplace(c.Param(1), c.Param(2), c.Param(3), exact));
+     }},
+    {"StrParse", cmd::kStrParse, 4, 4, "TTVV", 0,
+     [](CommandContext& c) {
+       std::vector<std::string> pieces = text::StrParse(c.Param(1), c.Param(2));
+       std::string prefix = c.Param(3);
+       for (size_t i = 0; i < pieces.size(); ++i)
+         SetVariable(prefix + std::to_string(i + 1), pieces[i]);
+       SetResult(c, 4, std::to_string(pieces.size()));
+     }},
+    {"SearchStr", cmd::kSearchStr, 3, 4, "TTVT", 0,
+     [](CommandContext& c) {
+       size_t pos;
+       if (CaseSensitiveOption(c.Param(4)))
+         pos = text::SearchStr(c.Param(1), c.Param(2), false, false);
+       else
+         pos = text::SearchStr(c.Param(1), c.Param(2), !c.Literal(1), !c.Literal(2));
+       SetResult(c, 3, std::to_string(pos));
+     }},
 };
 
 }  // namespace

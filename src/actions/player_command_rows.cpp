@@ -38,7 +38,8 @@ constexpr CommandRow kPageRows[] = {
     {"StopSlideShow", cmd::kStopSlideShow, 0, 0, "", kFactPageChanging},
 };
 
-// Page objects: common commands, movers, list boxes, track bars, articles, pictures, timers and media players.
+// Page objects: common commands, movers, list boxes, track bars, articles,
+// pictures, timers and media players.
 constexpr CommandRow kObjectRows[] = {
     {"ShowObject", cmd::kShowObject, 3, 3, "ONN", 0},
     {"HideObject", cmd::kHideObject, 3, 3, "ONN", 0},

@@ -374,5 +374,4 @@ std::string EmptyValueOf(VarType type, std::string_view format);
 // Message id (324..328) for a refused value of that type; 0 for none.
 int ConversionMessageId(VarType type);
 
-
 }  // namespace folio
