@@ -36,7 +36,8 @@ void ApplyWindowShape(QWidget& window, const PublicationSettings& s) {
     mask = QBitmap::fromImage(img.createAlphaMask());
   } else if (s.shape_trans_color != kColorNone) {
     QColor c = ColorFromWin(s.shape_trans_color);
-    mask = QBitmap::fromImage(img.createMaskFromColor(c.rgb(), Qt::MaskOutColor));
+    // The pixels of the transparent colour are cut out of the window.
+    mask = QBitmap::fromImage(img.createMaskFromColor(c.rgb(), Qt::MaskInColor));
   } else {
     return;
   }

@@ -127,6 +127,7 @@ TEST_F(WindowShape, OpaquePartIsKept) {
     bool shaped;
   } cases[] = {
       {"ALPHA.PNG", 2, kColorNone, true},
+      {"KEYED.PNG", 2, WinRgb(255, 0, 255), true},
       {"KEYED.PNG", 2, kColorNone, false},  // no alpha, no transparent colour
       {"NONE.PNG", 2, WinRgb(255, 0, 255), false},
       {"ALPHA.PNG", 0, kColorNone, false},  // not a shaped window
