@@ -11,7 +11,7 @@ class QWidget;
 namespace folio {
 
 // A message dialog ready to show: prompt lines already broken, buttons split.
-struct MessageDialogSpec {
+struct MessageDialogRequest {
   std::string title;
   std::string text;
   std::vector<std::string> buttons;
@@ -25,7 +25,7 @@ const char* InputDialogKindName(InputDialogKind kind);
 
 // An input or password form with OK and Cancel. Empty captions stand for the
 // backend's own "OK" and "Cancel".
-struct InputDialogSpec {
+struct InputDialogRequest {
   InputDialogKind kind = InputDialogKind::kInput;
   std::string title;
   std::string text;
@@ -39,16 +39,16 @@ class DialogBackend {
  public:
   virtual ~DialogBackend() = default;
   // The 1-based button, 0 when closed without a choice.
-  virtual int Message(QWidget* parent, const MessageDialogSpec& dialog) = 0;
+  virtual int Message(QWidget* parent, const MessageDialogRequest& dialog) = 0;
   // True and *text after OK; false after Cancel.
-  virtual bool Input(QWidget* parent, const InputDialogSpec& dialog, std::string* text) = 0;
+  virtual bool Input(QWidget* parent, const InputDialogRequest& dialog, std::string* text) = 0;
 };
 
 // The real dialogs: modal Qt dialogs that wait for the user.
 class QtDialogBackend final : public DialogBackend {
  public:
-  int Message(QWidget* parent, const MessageDialogSpec& dialog) override;
-  bool Input(QWidget* parent, const InputDialogSpec& dialog, std::string* text) override;
+  int Message(QWidget* parent, const MessageDialogRequest& dialog) override;
+  bool Input(QWidget* parent, const InputDialogRequest& dialog, std::string* text) override;
 };
 
 // The backend the runtime's dialogs (mainwindow/dialogs.h) go through; null

@@ -50,7 +50,7 @@ DialogBackend* InstallDialogBackend(DialogBackend* backend) {
 
 int RunMessageDialog(QWidget* parent, const std::string& title, const std::string& prompt,
                      const std::string& buttons, const std::string& picture) {
-  const MessageDialogSpec dialog{.title = title,
+  const MessageDialogRequest dialog{.title = title,
                                  .text = PromptText(prompt),
                                  .buttons = SplitButtons(buttons),
                                  .picture = picture};
@@ -61,7 +61,7 @@ bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
                     const std::string& prompt, const std::string& initial,
                     const std::string& cancel_caption, const std::string& ok_caption,
                     std::string* text) {
-  const InputDialogSpec dialog{.kind = std::string_view(kind) == "password"
+  const InputDialogRequest dialog{.kind = std::string_view(kind) == "password"
                                            ? InputDialogKind::kPassword
                                            : InputDialogKind::kInput,
                                .title = title,
@@ -103,7 +103,7 @@ std::vector<std::string> SplitButtons(std::string_view buttons) {
 
 // ---- the real dialogs -----------------------------------------------------------
 
-int QtDialogBackend::Message(QWidget* parent, const MessageDialogSpec& d) {
+int QtDialogBackend::Message(QWidget* parent, const MessageDialogRequest& d) {
   const int count = static_cast<int>(d.buttons.size());
   QDialog dlg(parent);
   dlg.setWindowTitle(Q(d.title));
@@ -133,7 +133,7 @@ int QtDialogBackend::Message(QWidget* parent, const MessageDialogSpec& d) {
   return answer < 0 || answer > count ? 0 : answer;
 }
 
-bool QtDialogBackend::Input(QWidget* parent, const InputDialogSpec& d, std::string* text) {
+bool QtDialogBackend::Input(QWidget* parent, const InputDialogRequest& d, std::string* text) {
   QDialog dlg(parent);
   dlg.setWindowTitle(Q(d.title));
   auto* outer = new QVBoxLayout(&dlg);

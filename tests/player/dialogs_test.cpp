@@ -24,11 +24,11 @@ struct FakeDialogs : DialogBackend {
   bool accept = true;
   std::string typed = "typed";
   int calls = 0;
-  int Message(QWidget*, const MessageDialogSpec&) override {
+  int Message(QWidget*, const MessageDialogRequest&) override {
     ++calls;
     return button;
   }
-  bool Input(QWidget*, const InputDialogSpec&, std::string* text) override {
+  bool Input(QWidget*, const InputDialogRequest&, std::string* text) override {
     ++calls;
     *text = typed;
     return accept;
@@ -46,11 +46,11 @@ struct DialogRecorder : PlayerObserver {
   }
 };
 
-MessageDialogSpec YesNo() {
+MessageDialogRequest YesNo() {
   return {.title = "T", .text = "Go?", .buttons = {"Yes", "No"}, .picture = {}};
 }
 
-InputDialogSpec NameForm(InputDialogKind kind = InputDialogKind::kInput) {
+InputDialogRequest NameForm(InputDialogKind kind = InputDialogKind::kInput) {
   return {.kind = kind, .title = "T", .text = "Name", .initial = "ini", .ok_caption = "OK",
           .cancel_caption = "Cancel"};
 }
@@ -83,7 +83,7 @@ TEST(ScriptedDialogs, AutomaticMessagesTakeQueuedButtonsOrTheFirst) {
     for (const DialogAnswer& a : c.queued) answers.Push(a);
     DialogRecorder recorder;
     ScriptedDialogs dialogs(real, answers, recorder, /*automatic=*/true);
-    MessageDialogSpec spec = YesNo();
+    MessageDialogRequest spec = YesNo();
     spec.buttons = c.buttons;
     EXPECT_EQ(dialogs.Message(nullptr, spec), c.answer);
     EXPECT_EQ(real.calls, 0);

@@ -2,7 +2,7 @@
 
 namespace folio {
 
-int ScriptedDialogs::Message(QWidget* parent, const MessageDialogSpec& dialog) {
+int ScriptedDialogs::Message(QWidget* parent, const MessageDialogRequest& dialog) {
   const int count = static_cast<int>(dialog.buttons.size());
   int answer = automatic_ ? answers_.TakeButton().value_or(count > 0 ? 1 : 0)
                           : real_.Message(parent, dialog);
@@ -11,7 +11,7 @@ int ScriptedDialogs::Message(QWidget* parent, const MessageDialogSpec& dialog) {
   return answer;
 }
 
-bool ScriptedDialogs::Input(QWidget* parent, const InputDialogSpec& dialog, std::string* text) {
+bool ScriptedDialogs::Input(QWidget* parent, const InputDialogRequest& dialog, std::string* text) {
   bool ok = true;
   if (!automatic_) {
     ok = real_.Input(parent, dialog, text);

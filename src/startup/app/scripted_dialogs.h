@@ -17,8 +17,8 @@ class ScriptedDialogs final : public DialogBackend {
                   bool automatic)
       : real_(real), answers_(answers), observer_(observer), automatic_(automatic) {}
 
-  int Message(QWidget* parent, const MessageDialogSpec& dialog) override;
-  bool Input(QWidget* parent, const InputDialogSpec& dialog, std::string* text) override;
+  int Message(QWidget* parent, const MessageDialogRequest& dialog) override;
+  bool Input(QWidget* parent, const InputDialogRequest& dialog, std::string* text) override;
 
  private:
   DialogBackend& real_;
