@@ -13,6 +13,7 @@
 #include "objects/colors.h"
 #include "pages/picture_loader.h"
 #include "publication/publication_model.h"
+#include "picture_files.h"
 #include "qt_app.h"
 
 namespace folio {
@@ -86,7 +87,7 @@ TEST(WindowStyle, DraggedByItsPagesWhenMovableWithoutTitle) {
 
 // Shape pictures served by the runtime's picture source: the left half of
 // each is opaque, or blue beside magenta.
-class WindowShape : public ::testing::Test, public PictureSource {
+class WindowShape : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApp();
@@ -95,28 +96,17 @@ class WindowShape : public ::testing::Test, public PictureSource {
     alpha.fill(Qt::transparent);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 3; ++x) alpha.setPixelColor(x, y, Qt::blue);
-    files_["ALPHA.PNG"] = Png(alpha);
+    files_.Add("ALPHA.PNG", alpha);
     QImage keyed(6, 4, QImage::Format_RGB32);
     keyed.fill(Qt::magenta);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 3; ++x) keyed.setPixelColor(x, y, Qt::blue);
-    files_["KEYED.PNG"] = Png(keyed);
-    Runtime::Current().Provide<PictureSource>(this);
+    files_.Add("KEYED.PNG", keyed);
+    files_.Install();
   }
   void TearDown() override { ClearPictureCache(); }
 
-  std::string Read(const std::string& name) override {
-    auto it = files_.find(name);
-    return it == files_.end() ? std::string() : it->second;
-  }
-  static std::string Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-  }
-  std::map<std::string, std::string> files_;
+  testing::PictureFiles files_;
 };
 
 TEST_F(WindowShape, OpaquePartIsKept) {

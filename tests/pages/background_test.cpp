@@ -10,6 +10,7 @@
 #include "objects/colors.h"
 #include "pages/picture_loader.h"
 #include "publication/publication_model.h"
+#include "picture_files.h"
 #include "qt_app.h"
 
 namespace folio {
@@ -119,7 +120,7 @@ TEST(Background, PaintsOnlyThePageArea) {
 // ---- wallpaper --------------------------------------------------------------
 
 // Pictures served by the runtime's picture source.
-class Wallpaper : public ::testing::Test, public PictureSource {
+class Wallpaper : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::EnsureApp();
@@ -127,29 +128,16 @@ class Wallpaper : public ::testing::Test, public PictureSource {
     QImage small(3, 2, QImage::Format_RGB32);
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x) small.setPixelColor(x, y, QColor(10 * x + 1, 10 * y + 1, 200));
-    files_["SMALL.PNG"] = Png(small);
+    files_.Add("SMALL.PNG", small);
     QImage big(6, 4, QImage::Format_RGB32);
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 6; ++x) big.setPixelColor(x, y, QColor(10 * x + 1, 10 * y + 1, 100));
-    files_["BIG.PNG"] = Png(big);
-    files_["BROKEN.PNG"] = "not a picture";
+    files_.Add("BIG.PNG", big);
+    files_.AddBytes("BROKEN.PNG", "not a picture");
     ClearPictureCache();
-    Runtime::Current().Provide<PictureSource>(this);
+    files_.Install();
   }
   void TearDown() override { ClearPictureCache(); }
-
-  std::string Read(const std::string& name) override {
-    auto it = files_.find(name);
-    return it == files_.end() ? std::string() : it->second;
-  }
-
-  static std::string Png(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-  }
 
   QImage Render(const std::string& file, int style, QSize size) {
     TFolioBackground bg;
@@ -165,7 +153,7 @@ class Wallpaper : public ::testing::Test, public PictureSource {
 
   static Rgb Small(int x, int y) { return {10 * x + 1, 10 * y + 1, 200}; }
   static Rgb Big(int x, int y) { return {10 * x + 1, 10 * y + 1, 100}; }
-  std::map<std::string, std::string> files_;
+  testing::PictureFiles files_;
 };
 
 TEST_F(Wallpaper, TiledFromTheTopLeftCorner) {
@@ -210,7 +198,7 @@ TEST_F(Wallpaper, MissingOrUndecodableFileGivesThePageColour) {
 
 TEST_F(Wallpaper, NamesIgnoreCaseInTheCache) {
   EXPECT_FALSE(LoadPicture("SMALL.PNG").isNull());
-  files_.clear();  // served from the cache now
+  files_.Clear();  // served from the cache now
   EXPECT_FALSE(LoadPicture("small.png").isNull());
   ClearPictureCache();
   EXPECT_TRUE(LoadPicture("small.png").isNull());

@@ -83,9 +83,9 @@ TEST(ScriptedDialogs, AutomaticMessagesTakeQueuedButtonsOrTheFirst) {
     for (const DialogAnswer& a : c.queued) answers.Push(a);
     DialogRecorder recorder;
     ScriptedDialogs dialogs(real, answers, recorder, /*automatic=*/true);
-    MessageDialogRequest spec = YesNo();
-    spec.buttons = c.buttons;
-    EXPECT_EQ(dialogs.Message(nullptr, spec), c.answer);
+    MessageDialogRequest request = YesNo();
+    request.buttons = c.buttons;
+    EXPECT_EQ(dialogs.Message(nullptr, request), c.answer);
     EXPECT_EQ(real.calls, 0);
     EXPECT_EQ(!answers.Empty(), c.left_queued);
     std::string buttons;
