@@ -42,10 +42,8 @@ void RegisterCommandHandler(int id, CommandHandler handler) {
   Runtime::Current().Handlers().Register(id, std::move(handler));
 }
 void UnregisterCommandHandler(int id) { Runtime::Current().Handlers().Unregister(id); }
-const CommandHandler* FindCommandHandler(int id) { return Runtime::Current().Handlers().Find(id); }
 void SetPluginCommandHandler(CommandHandler handler) {
   Runtime::Current().Handlers().SetPlugin(std::move(handler));
 }
-const CommandHandler* PluginCommandHandler() { return Runtime::Current().Handlers().Plugin(); }
 
 }  // namespace folio

@@ -99,8 +99,6 @@ inline uint64_t CommandHandlerVersion() { return detail::command_handler_version
 // --- the installed runtime's handlers (Runtime::Current().Handlers()) --------
 void RegisterCommandHandler(int id, CommandHandler handler);
 void UnregisterCommandHandler(int id);
-const CommandHandler* FindCommandHandler(int id);
 void SetPluginCommandHandler(CommandHandler handler);
-const CommandHandler* PluginCommandHandler();
 
 }  // namespace folio

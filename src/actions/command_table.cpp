@@ -203,7 +203,6 @@ ActionGroupRec* FindActionGroupByFile(std::string_view file_name) {
   return TheStore().FindGroupByFile(file_name);
 }
 ActionGroupRec* FirstActionGroup() { return TheStore().First(); }
-ActionGroupRec* BuiltInGroup() { return TheStore().BuiltIn(); }
 void FreeActionGroup(ActionGroupRec* group) { TheStore().Free(group); }
 void FreeAllActionGroups() { TheStore().FreeAll(); }
 void ActionKeywords(std::vector<std::string>& list) { TheStore().Keywords(list); }

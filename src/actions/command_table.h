@@ -153,7 +153,6 @@ FoundEffect FindEffect(std::string_view name);
 ActionGroupRec* FindActionGroup(std::string_view name);
 ActionGroupRec* FindActionGroupByFile(std::string_view file_name);
 ActionGroupRec* FirstActionGroup();
-ActionGroupRec* BuiltInGroup();
 
 void FreeActionGroup(ActionGroupRec* group);
 void FreeAllActionGroups();

@@ -174,14 +174,11 @@ TActionEval* CurrentInterpreter(Runtime& rt) {
 }
 
 void ResetInterpreterState() { ResetInterpreterState(Runtime::Current()); }
-int32_t GenerationNumber() { return Runtime::Current().Run().generation; }
 int32_t LiveInterpreters() { return Runtime::Current().Run().live; }
 int32_t SuspensionCounter() { return Runtime::Current().Run().suspension; }
-void SetSuspensionCounter(int32_t v) { Runtime::Current().Run().suspension = v < 0 ? 0 : v; }
 bool GeneralAbort() { return Runtime::Current().Run().abort; }
 void SetGeneralAbort(bool on) { Runtime::Current().Run().abort = on; }
 TActionEval* CurrentInterpreter() { return CurrentInterpreter(Runtime::Current()); }
-void SetMaxRunDepth(int depth) { Runtime::Current().Run().max_depth = depth < 1 ? 1 : depth; }
 int MaxRunDepth() { return Runtime::Current().Run().max_depth; }
 void SetDebugMode(int mode) { Runtime::Current().SetDebugMode(mode); }
 int DebugMode() { return Runtime::Current().DebugMode(); }
@@ -869,10 +866,6 @@ void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int ob
 
 bool RunSubroutine(const std::string& label, uint8_t flags) {
   return RunSubroutine(Runtime::Current(), label, flags);
-}
-
-void SetRunStartObserver(RunStartObserver observer) {
-  Runtime::Current().Run().run_started = std::move(observer);
 }
 
 int FindLabelLine(TActionEval& e, std::string_view target) {

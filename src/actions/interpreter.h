@@ -246,19 +246,15 @@ TActionEval* CurrentInterpreter(Runtime& rt);
 void RunAction(std::string_view text, uint8_t flags, uint8_t source_kind, int object_type,
                const std::string& action_name);
 bool RunSubroutine(const std::string& label, uint8_t flags);
-void SetRunStartObserver(RunStartObserver observer);
 // The publication's subroutine text (SUBROUTINEACTION=).
 void SetSubroutineText(std::string text);
 void ResetInterpreterState();
-int32_t GenerationNumber();
 int32_t LiveInterpreters();
 int32_t SuspensionCounter();
-void SetSuspensionCounter(int32_t value);
 bool GeneralAbort();
 void SetGeneralAbort(bool on);
 TActionEval* CurrentInterpreter();
 // Nesting limit of runs (default 200).
-void SetMaxRunDepth(int depth);
 int MaxRunDepth();
 // Package debug mode (0 normal run; 1 test of a single page; ...).
 void SetDebugMode(int mode);
