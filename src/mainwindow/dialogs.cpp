@@ -11,7 +11,7 @@
 
 #include "common/codepage.h"
 #include "mainwindow/dialog_backend.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 
 namespace folio {
 

@@ -28,20 +28,6 @@ void CollectHotKeyCandidates(const std::vector<TFolioObj*>& objs, std::vector<TF
   }
 }
 
-void Click(TFolioObj* o) {
-  QPointer<TFolioObj> target = o;
-  QPointF at(o->width() / 2.0, o->height() / 2.0);
-  QMouseEvent press(QEvent::MouseButtonPress, at, o->mapToGlobal(at), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(o, &press);
-  QTimer::singleShot(150, o, [target, at] {
-    if (!target) return;
-    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(target, &release);
-  });
-}
-
 }  // namespace
 
 int VirtualKey(int key) {
@@ -107,7 +93,7 @@ bool PressHotKey(const TFOPageList& pages, int qt_key, Qt::KeyboardModifiers mod
     return false;
   const HotKeyAction action = o->KindRow() ? o->KindRow()->hot_key : HotKeyAction::kNone;
   if (action == HotKeyAction::kClick)
-    Click(o);
+    SimulateLeftClick(o, 150);
   else if (action == HotKeyAction::kFocus)
     o->setFocus(Qt::ShortcutFocusReason);
   return true;

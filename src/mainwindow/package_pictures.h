@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 
 namespace folio {
 

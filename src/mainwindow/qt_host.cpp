@@ -24,6 +24,7 @@
 #include "mainwindow/work_form.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
+#include "pages/object_commands.h"
 #include "pages/page_commands.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
@@ -205,6 +206,7 @@ void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
 
 void InstallMainWindowCommands(Runtime& rt, TWorkForm* form) {
   InstallPageCommands(rt);
+  InstallObjectCommands(rt);
   rt.Provide<TWorkForm>(form);
   RegisterCommandRows(rt, PublicationCommandRows(), [](CommandContext& c) {
     if (TWorkForm* form = c.rt.Find<TWorkForm>()) form->RunFolio(c.Param(1), c.Param(2));

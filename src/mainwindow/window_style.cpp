@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "objects/colors.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 #include "publication/publication_model.h"
 
 namespace folio {

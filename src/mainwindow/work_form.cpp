@@ -38,7 +38,7 @@
 #include "objects/folio_obj.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 #include "publication/builder.h"
 
 namespace fs = std::filesystem;
@@ -112,6 +112,10 @@ void TWorkForm::Post(std::function<void()> work) {
 QPoint TWorkForm::PageAreaOffset() const {
   if (!page_list_) return {};
   return page_list_->mapTo(ClientArea(), page_list_->PageArea().topLeft());
+}
+
+bool TWorkForm::ShowMarquee() const {
+  return session_.HasRuntime() && Settings().show_marquee;
 }
 
 std::string TWorkForm::AppTitle() const {

@@ -55,6 +55,8 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   // Posted to the window: it runs in order with the queued actions.
   void Post(std::function<void()> work) override;
   QPoint PageAreaOffset() const override;
+  bool ShowMarquee() const override;
+  bool Switching() const override { return session_.Switching(); }
 
   enum class CreateResult {
     kOk,     // ready to show
@@ -107,7 +109,6 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   // Replaces the publication (RunFolio); `options` holds CLEARVARS and/or
   // CLOSEWINDOWS. Sets [LastError] when the file is not found.
   void RunFolio(const std::string& file_name, const std::string& options);
-  bool Switching() const { return session_.Switching(); }
   // Every run of the publication is being aborted (closing).
   bool Aborting() const { return session_.HasRuntime() && session_.Rt().Run().abort; }
 

@@ -1,5 +1,7 @@
 #include "objects/colors.h"
 
+#include <cctype>
+
 #include <QGuiApplication>
 #include <QPalette>
 
@@ -126,6 +128,48 @@ QColor ColorFromWin(int64_t value, QColor fallback) {
   if (IsSystemColor(value)) return SystemColor(c & 255);
   if ((c >> 24) == 1) return FromPlain(ProcessPalette().entries[c & 255]);
   return FromPlain(c & 0xFFFFFF);
+}
+
+namespace {
+
+struct ColorName {
+  std::string_view name;
+  uint32_t value;
+};
+
+// The colour names and their numbers: plain colours, then the system
+// colours (high bit set, index in the low byte).
+constexpr ColorName kColorNames[] = {
+    {"CLBLACK", 0x000000},       {"CLMAROON", 0x000080},          {"CLGREEN", 0x008000},
+    {"CLOLIVE", 0x008080},       {"CLNAVY", 0x800000},            {"CLPURPLE", 0x800080},
+    {"CLTEAL", 0x808000},        {"CLGRAY", 0x808080},            {"CLSILVER", 0xC0C0C0},
+    {"CLRED", 0x0000FF},         {"CLLIME", 0x00FF00},            {"CLYELLOW", 0x00FFFF},
+    {"CLBLUE", 0xFF0000},        {"CLFUCHSIA", 0xFF00FF},         {"CLAQUA", 0xFFFF00},
+    {"CLLTGRAY", 0xC0C0C0},      {"CLDKGRAY", 0x808080},          {"CLWHITE", 0xFFFFFF},
+    {"CLMONEYGREEN", 0xC0DCC0},  {"CLSKYBLUE", 0xF0CAA6},         {"CLCREAM", 0xF0FBFF},
+    {"CLMEDGRAY", 0xA4A0A0},     {"CLNONE", 0x1FFFFFFF},          {"CLDEFAULT", 0x20000000},
+    {"CLSCROLLBAR", 0xFF000000}, {"CLBACKGROUND", 0xFF000001},    {"CLACTIVECAPTION", 0xFF000002},
+    {"CLINACTIVECAPTION", 0xFF000003}, {"CLMENU", 0xFF000004},    {"CLWINDOW", 0xFF000005},
+    {"CLWINDOWFRAME", 0xFF000006}, {"CLMENUTEXT", 0xFF000007},    {"CLWINDOWTEXT", 0xFF000008},
+    {"CLCAPTIONTEXT", 0xFF000009}, {"CLACTIVEBORDER", 0xFF00000A}, {"CLINACTIVEBORDER", 0xFF00000B},
+    {"CLAPPWORKSPACE", 0xFF00000C}, {"CLHIGHLIGHT", 0xFF00000D},  {"CLHIGHLIGHTTEXT", 0xFF00000E},
+    {"CLBTNFACE", 0xFF00000F},   {"CLBTNSHADOW", 0xFF000010},     {"CLGRAYTEXT", 0xFF000011},
+    {"CLBTNTEXT", 0xFF000012},   {"CLINACTIVECAPTIONTEXT", 0xFF000013}, {"CLBTNHIGHLIGHT", 0xFF000014},
+    {"CL3DDKSHADOW", 0xFF000015}, {"CL3DLIGHT", 0xFF000016},      {"CLINFOTEXT", 0xFF000017},
+    {"CLINFOBK", 0xFF000018},
+};
+
+}  // namespace
+
+std::optional<int32_t> ColorFromText(std::string_view text) {
+  std::string key;
+  for (char c : text)
+    if (c != ' ') key += char(std::toupper(static_cast<unsigned char>(c)));
+  for (const ColorName& n : kColorNames)
+    if (n.name == key) return int32_t(n.value);
+  int32_t v = 0;
+  if (TryStrToInt(text, &v)) return v;
+  return std::nullopt;
 }
 
 const PaletteData& DefaultPalette() {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include <QColor>
@@ -33,6 +34,11 @@ QColor ColorFromWin(int64_t value, QColor fallback = QColor(Qt::white));
 
 // True for the system colour numbers.
 inline bool IsSystemColor(int64_t value) { return int32_t(uint32_t(value)) < 0; }
+
+// A colour value written in an action: a colour name ("clRed",
+// "clBtnFace", ... case ignored) or a whole number (decimal, or hexadecimal
+// after "$" or "0x"); nullopt for anything else.
+std::optional<int32_t> ColorFromText(std::string_view text);
 
 // ---- palettes ---------------------------------------------------------------
 

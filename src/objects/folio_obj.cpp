@@ -12,8 +12,10 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QTimer>
 #include <QToolTip>
 
+#include "actions/command_table.h"
 #include "actions/interpreter.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
@@ -147,6 +149,19 @@ void RunObjectActionNow(const std::string& text, int options, int event_code, in
             name);
 }
 
+void SimulateLeftClick(QWidget* target, int ms) {
+  auto send = [](QWidget* w, QEvent::Type type, Qt::MouseButtons buttons) {
+    const QPointF at(0, 0);
+    QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &e);
+  };
+  QPointer<QWidget> w = target;
+  send(target, QEvent::MouseButtonPress, Qt::LeftButton);
+  QTimer::singleShot(ms, target, [w, send] {
+    if (w) send(w, QEvent::MouseButtonRelease, Qt::NoButton);
+  });
+}
+
 const uint8_t* FillPatternRows(int pattern) {
   if (pattern < 2 || pattern > 48) return nullptr;
   return kPatterns[pattern - 2];
@@ -172,6 +187,7 @@ TFolioObj::TFolioObj(const ObjectDesc& desc, QWidget* parent) : QWidget(parent) 
   if (!enabled_state_) setEnabled(false);
   visible_state_ = desc.visible;
   txt_ = std::string(desc.Text(KW_TEXT));
+  font_ = FontSpecOf(desc);
   hint_ = std::string(desc.Text(KW_HINT));
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(false);
@@ -420,6 +436,49 @@ void TFolioObj::SetTxt(const std::string& text) {
   if (text == txt_) return;
   txt_ = text;
   update();
+}
+
+void TFolioObj::SetObjFont(const FontSpec& font) {
+  if (font == font_) return;
+  font_ = font;
+  update();
+  FontChanged();
+}
+
+QColor TFolioObj::FontColor() const { return Win(font_.color); }
+
+bool TFolioObj::ApplyFontChange(const FontChange& change) {
+  FontSpec f = font_;
+  if (change.color) f.color = *change.color;
+  if (change.others) {
+    if (!change.name.empty()) f.name = change.name;
+    if (change.size >= 1) f.size = change.size;
+    if (change.style_given && change.style != f.style) f.style = change.style;
+    f.charset = change.charset;
+  }
+  SetObjFont(f);
+  return true;
+}
+
+std::string TFolioObj::Info(ObjectInfo which) const {
+  auto yes_no = [](bool b) { return std::string(b ? "True" : "False"); };
+  switch (which) {
+    case ObjectInfo::kVisible: return yes_no(!isHidden());
+    case ObjectInfo::kEnabled: return yes_no(enabled_state_);
+    case ObjectInfo::kLeft: return std::to_string(x());
+    case ObjectInfo::kTop: return std::to_string(y());
+    case ObjectInfo::kWidth: return std::to_string(width());
+    case ObjectInfo::kHeight: return std::to_string(height());
+    case ObjectInfo::kFileName: return FileName();
+    case ObjectInfo::kMediaLength: return "0";
+    case ObjectInfo::kAbsLeft: return std::to_string(PagePosition().x());
+    case ObjectInfo::kAbsTop: return std::to_string(PagePosition().y());
+    default: return {};
+  }
+}
+
+void TFolioObj::KindCommand(int id, const std::string&, const std::string&, Runtime&) {
+  if (id == cmd::kRefreshObject) repaint();
 }
 
 std::string TFolioObj::HintText() const {

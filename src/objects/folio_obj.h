@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@
 #include <QRect>
 #include <QWidget>
 
+#include "objects/object_font.h"
+#include "objects/object_info.h"
 #include "publication/object_kind.h"
 #include "publication/publication_model.h"
 
@@ -27,6 +30,7 @@ class QMouseEvent;
 
 namespace folio {
 
+class Runtime;
 class Stage;
 class TFolioObj;
 class TObjectSurface;
@@ -56,6 +60,20 @@ enum ObjectEvent : int {
   kEvPointerLeave = 4,
   kEvContainerResized = 5,
   kEvDrop = 21,
+};
+
+// What SetObjectFont asks of an object: the colour (when it parsed) and,
+// when `others` is set, the face name (applied when not empty), the size
+// (applied when at least 1), the style (applied when it differs) and the
+// character set.
+struct FontChange {
+  std::optional<int32_t> color;
+  bool others = false;
+  std::string name;
+  int size = -1;
+  int style = 0;
+  bool style_given = false;
+  int charset = 1;
 };
 
 // Options of RunObjectAction (the run flags): 1 no page change, 4 at once.
@@ -116,6 +134,45 @@ class TFolioObj : public QWidget {
   virtual void SetTransparent(bool transparent);
   // Whether what lies under the object shows through it.
   virtual bool IsTransparent() const { return is_transparent_; }
+
+  // ---- font ----
+  const FontSpec& ObjFont() const { return font_; }
+  void SetObjFont(const FontSpec& font);
+  // The Qt font at `scale` (pixel sizes at 96 dots per inch).
+  QFont DrawFont(double scale = 1.0) const { return MakeQFont(font_, scale); }
+  QColor FontColor() const;
+
+  // ---- object commands ----
+  // GetObjectInfo: the base answers from the window (the position relative
+  // to the parent, the size, the position on the page) and leaves empty the
+  // names that belong to other kinds ("MediaLength" "0").
+  virtual std::string Info(ObjectInfo which) const;
+  // SetObjectCaption; false for a kind without a caption.
+  virtual bool SetCaptionText(const std::string& text) {
+    (void)text;
+    return false;
+  }
+  // The file a kind shows (picture, media, article...); SetFileName is
+  // false for a kind without one.
+  virtual std::string FileName() const { return {}; }
+  virtual bool SetFileName(const std::string& name) {
+    (void)name;
+    return false;
+  }
+  // SetObjectFont; false when the object took the font in a way of its own
+  // that needs no re-show.
+  virtual bool ApplyFontChange(const FontChange& change);
+  // The widget GetObjectHandle stands for: the object itself, an inner
+  // control, or nullptr ("0": a timer, an inner control not made yet).
+  virtual QWidget* HandleWidget() { return this; }
+  // The widget FocusObject focuses (nullptr: none): the object when it is a
+  // tab stop.
+  virtual QWidget* FocusWidget() { return (focusPolicy() & Qt::TabFocus) ? this : nullptr; }
+  // The kind-specific commands of the per-object dispatcher (RefreshObject,
+  // the list box, track bar, picture, timer... commands): `id` is the
+  // command, `p2` and `p3` its second and third parameters. The base
+  // repaints on RefreshObject and ignores the rest.
+  virtual void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt);
 
   // ---- painting ----
   // Draws the object itself (not its children) with the painter's origin at
@@ -235,9 +292,10 @@ class TFolioObj : public QWidget {
   void SetFixedTransparency(bool transparent);
   void RecomputeTransparency();
 
-  // Called after a line or fill property changed.
+  // Called after a line, fill or font property changed.
   virtual void LineChanged() {}
   virtual void FillChanged() {}
+  virtual void FontChanged() {}
 
  private:
   ObjectDesc desc_;  // children are moved out into widgets
@@ -257,11 +315,17 @@ class TFolioObj : public QWidget {
   Qt::MouseButtons pressed_ = Qt::NoButton;
   std::string txt_;
   std::string hint_;
+  FontSpec font_;
 };
 
 // Runs an object's action now: traced, skipped while everything is aborted.
 void RunObjectActionNow(const std::string& text, int options, int event_code, int object_type,
                         const std::string& name);
+
+// Presses the left button on `target` now and releases it `ms` later, both
+// at its top-left corner: hot keys (150 ms), Enter and Space on a focused
+// button (100 ms).
+void SimulateLeftClick(QWidget* target, int ms);
 
 // ---- show and move routines ----
 

@@ -1,5 +1,6 @@
 #include "objects/kind_registry.h"
 
+#include "objects/buttons.h"
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
 #include "objects/object_kinds.h"
@@ -22,6 +23,7 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(ShapeKindRows());
     r.Add(GroupKindRows());
     r.Add(ControlKindRows());
+    r.Add(ButtonKindRows());
     return r;
   }();
   return kinds;

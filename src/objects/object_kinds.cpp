@@ -5,14 +5,9 @@
 
 namespace folio {
 
-TFolioCheckBox::TFolioCheckBox(const ObjectDesc& desc, QWidget* parent)
-    : TFolioButton(desc, parent) {
-  SetFixedTransparency(true);
-}
-
-TFolioRadioBtn::TFolioRadioBtn(const ObjectDesc& desc, QWidget* parent)
-    : TFolioButton(desc, parent) {
-  SetFixedTransparency(true);
+std::string TFolioText::Info(ObjectInfo which) const {
+  if (which == ObjectInfo::kCaption) return Txt();
+  return TFolioDragObj::Info(which);
 }
 
 TFolioPolygon::TFolioPolygon(const ObjectDesc& desc, QWidget* parent)
@@ -29,20 +24,7 @@ TFolioTimer::TFolioTimer(const ObjectDesc& desc, QWidget* parent) : TFolioObj(de
 namespace {
 
 constexpr ObjectKindRow kControlKinds[] = {
-    {.kind = ObjectKind::kPushButton,
-     .create = CreatePlaced<TFolioPushBtn>,
-     .click_keyword = KW_OBJACTION,
-     .right_click_keyword = KW_OBJRACTION,
-     .hot_key = HotKeyAction::kClick},
     {.kind = ObjectKind::kText, .create = CreatePlaced<TFolioText>},
-    {.kind = ObjectKind::kCheckBox,
-     .create = CreatePlaced<TFolioCheckBox>,
-     .click_keyword = KW_OBJACTION,
-     .hot_key = HotKeyAction::kClick},
-    {.kind = ObjectKind::kRadioButton,
-     .create = CreatePlaced<TFolioRadioBtn>,
-     .click_keyword = KW_OBJACTION,
-     .hot_key = HotKeyAction::kClick},
     // OBJACTION= of a timer is what it runs at each interval.
     {.kind = ObjectKind::kTimer, .create = CreatePlaced<TFolioTimer>, .never_shown = true},
     {.kind = ObjectKind::kPolygon,

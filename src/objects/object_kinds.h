@@ -10,34 +10,12 @@
 
 namespace folio {
 
-class TFolioButton : public TFolioObj {
-  Q_OBJECT
- public:
-  using TFolioObj::TFolioObj;
-};
-
-class TFolioPushBtn : public TFolioButton {
-  Q_OBJECT
- public:
-  using TFolioButton::TFolioButton;
-};
-
-class TFolioCheckBox : public TFolioButton {
-  Q_OBJECT
- public:
-  TFolioCheckBox(const ObjectDesc& desc, QWidget* parent);
-};
-
-class TFolioRadioBtn : public TFolioButton {
-  Q_OBJECT
- public:
-  TFolioRadioBtn(const ObjectDesc& desc, QWidget* parent);
-};
-
 class TFolioText : public TFolioDragObj {
   Q_OBJECT
  public:
   using TFolioDragObj::TFolioDragObj;
+  // "Caption" is Txt as written.
+  std::string Info(ObjectInfo which) const override;
 };
 
 class TFolioPolygon : public TFolioDragObj {
@@ -51,9 +29,11 @@ class TFolioTimer : public TFolioObj {
   Q_OBJECT
  public:
   TFolioTimer(const ObjectDesc& desc, QWidget* parent);
+  // A timer has no window to hand out.
+  QWidget* HandleWidget() override { return nullptr; }
 };
 
-// The rows of the buttons, the text, the polygon and the timer.
+// The rows of the text, the polygon and the timer.
 std::span<const ObjectKindRow> ControlKindRows();
 
 }  // namespace folio

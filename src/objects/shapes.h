@@ -47,6 +47,10 @@ class TFolioLine : public TFolioObj {
   void SetEndPoints(QPoint start, QPoint end);
   void SetArrows(bool start, bool end);
 
+  // The position and size of a line are those of the rectangle its end
+  // points span.
+  std::string Info(ObjectInfo which) const override;
+
   // The arrow triangle with its tip at `tip` for a line from `from` to `to`
   // (the start cap when `tip` is `from`), for a line width and scale.
   static QPolygon ArrowTriangle(QPoint from, QPoint to, bool at_start, int line_width,

@@ -29,6 +29,10 @@ class Stage {
   virtual void Post(std::function<void()> work) = 0;
   // Top-left corner of the page area in the main window's client area.
   virtual QPoint PageAreaOffset() const = 0;
+  // SHOWMARQUEE=: objects take the focus by Tab and draw the focus marquee.
+  virtual bool ShowMarquee() const { return false; }
+  // A switch to another publication is under way (RunFolio).
+  virtual bool Switching() const { return false; }
 
   // The object being dragged on this stage (at most one: there is one
   // pointer), or nullptr.

@@ -32,6 +32,10 @@ class TObjectSurface : public QWidget {
   // Top-level page objects in stacking order (bottom first).
   std::vector<TFolioObj*> Objects() const;
 
+  // The part of the surface where the page is seen (its own coordinates):
+  // objects outside it take no focus by Tab.
+  virtual QRect VisibleArea() const { return rect(); }
+
   // What the surface shows over `rect` (its own coordinates), drawn off
   // screen; a null image when `rect` is empty.
   virtual QImage RenderRegion(const QRect& rect) const = 0;

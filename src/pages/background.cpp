@@ -9,7 +9,7 @@
 #include <QPaintEvent>
 
 #include "objects/groups.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 #include "pages/transition_player.h"
 #include "publication/publication_model.h"
 

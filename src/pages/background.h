@@ -76,6 +76,8 @@ class TFolioBackground : public TObjectSurface {
   // one repaints when visible.
   QRect PageArea() const { return page_area_; }
   void SetPageArea(const QRect& area);
+  // The page area (the whole background while none is set).
+  QRect VisibleArea() const override { return page_area_.isEmpty() ? rect() : page_area_; }
   // Docks the page's top-level objects that have an ANCHOR= inside the page
   // area (the whole background while no page area is set).
   void RealignObjects();

@@ -11,7 +11,7 @@
 
 #include "actions/runtime.h"
 #include "objects/colors.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 #include "publication/publication_model.h"
 #include "picture_files.h"
 #include "qt_app.h"

@@ -333,14 +333,16 @@ TEST(Factory, EveryTypeKeepsItsNumberAndKeywords) {
 
 TEST(Factory, EveryKindStandsOnItsPage) {
   // Kinds without a look of their own yet draw as the base object; groups
-  // draw nothing and timers never show.
+  // draw nothing, timers never show, check boxes and radio buttons draw
+  // their glyph alone (at the left edge) on the page.
   for (int type = 2; type <= 24; ++type) {
     if (type == 7) continue;  // a line, drawn between its end points
     SCOPED_TRACE(type);
     Page page;
     page.Add(Desc(type, 10, 10, 30, 20));
     const QImage img = page.Render();
-    const QColor want = type == 15 || type == 20 ? kPage : kRed;
+    const bool see_through = type == 12 || type == 13 || type == 15 || type == 20;
+    const QColor want = see_through ? kPage : kRed;
     EXPECT_EQ(img.pixelColor(25, 20), want);
     EXPECT_EQ(img.pixelColor(5, 5), kPage);
   }

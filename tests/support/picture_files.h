@@ -10,7 +10,7 @@
 #include <QImage>
 
 #include "actions/runtime.h"
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 
 namespace folio::testing {
 

@@ -1,4 +1,4 @@
-#include "pages/picture_loader.h"
+#include "objects/picture_loader.h"
 
 #include <algorithm>
 #include <fstream>
