@@ -92,15 +92,15 @@ TFolioLine::TFolioLine(const ObjectDesc& desc, QWidget* parent, QPoint origin)
 }
 
 std::string TFolioLine::Info(ObjectInfo which) const {
-  const QRect span = QRect(start_, end_).normalized();
+  const QPoint top_left(std::min(start_.x(), end_.x()), std::min(start_.y(), end_.y()));
   const QPoint to_page = PagePosition() - pos();
   switch (which) {
-    case ObjectInfo::kLeft: return std::to_string(span.left());
-    case ObjectInfo::kTop: return std::to_string(span.top());
+    case ObjectInfo::kLeft: return std::to_string(top_left.x());
+    case ObjectInfo::kTop: return std::to_string(top_left.y());
     case ObjectInfo::kWidth: return std::to_string(std::abs(end_.x() - start_.x()));
     case ObjectInfo::kHeight: return std::to_string(std::abs(end_.y() - start_.y()));
-    case ObjectInfo::kAbsLeft: return std::to_string(span.left() + to_page.x());
-    case ObjectInfo::kAbsTop: return std::to_string(span.top() + to_page.y());
+    case ObjectInfo::kAbsLeft: return std::to_string(top_left.x() + to_page.x());
+    case ObjectInfo::kAbsTop: return std::to_string(top_left.y() + to_page.y());
     default: return TFolioObj::Info(which);
   }
 }

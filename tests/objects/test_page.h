@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -40,6 +41,22 @@ class FakeStage : public Stage {
   bool quiet = false;
   std::vector<std::function<void()>> posted;
 };
+
+// Mouse events sent straight to a widget, at a point of its own.
+inline void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons held) {
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &e);
+}
+inline void PressAt(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonPress, at, b, b);
+}
+inline void DragTo(QWidget* w, QPoint at) {
+  SendMouse(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+}
+inline void ReleaseAt(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton) {
+  SendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
+}
 
 class TestPage : public TObjectSurface {
  public:
