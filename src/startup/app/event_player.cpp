@@ -104,6 +104,17 @@ void EventPlayer::Start() {
   QTimer::singleShot(0, this, [this] { Next(); });
 }
 
+void EventPlayer::HoverOver(QWidget* target, QPointF at) {
+  if (hovered_ == target) return;
+  if (hovered_) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(hovered_, &leave);
+  }
+  hovered_ = target;
+  QEnterEvent enter(at, target->mapTo(target->window(), at), target->mapToGlobal(at));
+  QCoreApplication::sendEvent(target, &enter);
+}
+
 void EventPlayer::Note(const EventStep& step, const std::string& what) {
   std::fprintf(stderr, "events line %d: %s\n", step.line, what.c_str());
 }
@@ -146,8 +157,10 @@ void EventPlayer::Run(const EventStep& step) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;
     }
-    SendClick(obj, QPointF(obj->width() / 2.0, obj->height() / 2.0),
-              v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
+    // As a real pointer does: over the object, then down and up.
+    const QPointF centre(obj->width() / 2.0, obj->height() / 2.0);
+    HoverOver(obj, centre);
+    SendClick(obj, centre, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
   } else if (v == "clickat") {
     const size_t blank = step.arg.find(' ');
     const int x = LeadingInteger(step.arg, 0);

@@ -36,7 +36,11 @@ class EventPlayer : public QObject {
   void Run(const EventStep& step);
   void Note(const EventStep& step, const std::string& what);
 
+  // The pointer comes over `target` (the widget it was over hears it leave).
+  void HoverOver(QWidget* target, QPointF at);
+
   QPointer<TWorkForm> form_;
+  QPointer<QWidget> hovered_;  // the widget the pointer is over
   std::vector<EventStep> steps_;
   DialogAnswers& answers_;
   size_t next_ = 0;
