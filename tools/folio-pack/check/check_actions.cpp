@@ -168,10 +168,12 @@ void Checker::CheckCommand(LineScan& scan, int n, std::string_view line, const F
   for (int i = 0; i < count; ++i) {
     const std::string& p = split.params[i];
     const uint8_t kind = a.kinds[i];
-    if (kind == kKindVariable)
+    if (kind == kKindVariable) {
       NoteWrite(p);
-    else
+    } else {
       NoteReads(p, site.place, shown);
+      NoteFileTokens(p);
+    }
     if (Computed(p)) continue;  // known at run time only
     if (kind == kKindObjName) {
       if (!p.empty() && !HasObject(p)) error("no object named " + Quoted(p));
@@ -180,8 +182,6 @@ void Checker::CheckCommand(LineScan& scan, int n, std::string_view line, const F
     } else if (kind == kKindFileName || kind == kKindFileName2) {
       std::string name = p;
       if (!PrepareLiteral(name, kind)) CheckFileName(name, site, shown, "file");
-    } else if (kind == kKindText || kind == kKindShownText) {
-      NoteFileTokens(p);
     }
   }
 
