@@ -30,10 +30,10 @@ std::string Script() {
       const std::string name = "Object" + std::to_string(page) + "_" + std::to_string(obj);
       s += "OBJECTTYPE=3\r\nNAME=" + name + "\r\n";
       s += "X=" + std::to_string(obj * 13 % 800) + "\r\nY=" + std::to_string(obj * 29 % 600) +
-           "\r\nW=120\r\nH=32\r\nFILLCOLOR=$00FF8040\r\nFONT=Arial\r\n";
+           "\r\nW=120\r\nH=32\r\nFILLCOLOR=$00FF8040\r\nFONT=Arial\r\nFONTSIZE=10\r\nFONTSTYLE=1\r\n";
       s += "TEXT=Caption of object " + name +
            "\xB6with a second line of text that explains what it does"
-           "\xB6and a third line, longer still, that the author wrote to tell the reader "
+           "\xB6" "and a third line, longer still, that the author wrote to tell the reader "
            "what happens when the button is pressed and where the next part begins\r\n";
       s += "HINT=Click here to continue to the next part of the publication\r\n";
       s += "OBJACTION=SetVar \"[Total]\" \"[Total]+[Price]*[Quantity]\"\xB6"
