@@ -85,25 +85,9 @@ struct LineInfo {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // Index (0-based) of the first line equal to ":" + target, or -1.
 int FindLabel(const std::vector<std::string_view>& lines, std::string_view target) {
-  std::string_view t = TrimBlanks(target);
-  std::string label = (!t.empty() && t[0] == ':') ? std::string(t) : ":" + std::string(t);
+  const std::string label = LabelLineOf(target);
   for (size_t i = 0; i < lines.size(); ++i)
     if (SameText(TrimRightBlanks(lines[i]), label)) return static_cast<int>(i);
   return -1;
@@ -186,7 +170,7 @@ int DebugMode() { return Runtime::Current().DebugMode(); }
 void SetSubroutineText(std::string text) {
   RunState& s = Runtime::Current().Run();
   s.sub_text = std::move(text);
-  s.sub_lines = SplitLines(s.sub_text);
+  s.sub_lines = SplitActionLines(s.sub_text);
 }
 
 // --------------------------------------------------------------------------
@@ -355,7 +339,7 @@ TActionEval::TActionEval(Runtime& runtime, std::string_view text, uint8_t flags_
   s.live = run_number;
   generation = s.generation;
   text_.assign(text);
-  lines_ = SplitLines(text_);
+  lines_ = SplitActionLines(text_);
   info_.resize(lines_.size());
   if (DebuggerHooks* dbg = rt.Host().Debugger()) {
     if (run_number == 1) dbg->NewTopLevelRun();

@@ -4,6 +4,26 @@
 
 namespace folio {
 
+std::vector<std::string_view> SplitActionLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(text.substr(start, i - start));
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      start = i + 1;
+    }
+  }
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+std::string LabelLineOf(std::string_view target) {
+  std::string_view t = TrimBlanks(target);
+  return (!t.empty() && t[0] == ':') ? std::string(t) : ":" + std::string(t);
+}
+
 std::string_view CommandWord(std::string_view line) {
   std::string_view t = TrimBlanks(line);
   size_t blank = t.find(' ');

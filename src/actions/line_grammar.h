@@ -5,11 +5,21 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actions/command_table.h"
 #include "common/text.h"
 
 namespace folio {
+
+// The lines of an action text, split at every CR, LF or CR LF pair.
+std::vector<std::string_view> SplitActionLines(std::string_view text);
+
+// The label line a GotoLine or GoSub target names: ":" followed by the
+// target without blanks at its ends (a leading ":" is not doubled). A line
+// is that label when, right-trimmed, it equals this text without regard to
+// case.
+std::string LabelLineOf(std::string_view target);
 
 // The command word of a line, as written: the trimmed line up to its first
 // blank or double quote when it holds both a blank and a quote, else the

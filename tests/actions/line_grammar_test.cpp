@@ -23,6 +23,18 @@ TEST(LineGrammarTest, CommandWord) {
   for (auto& c : cases) EXPECT_EQ(CommandWord(c.line), c.word) << c.line;
 }
 
+TEST(LineGrammarTest, ActionLinesAndLabels) {
+  // CR, LF and CR LF each end a line; a last line without an end counts.
+  auto lines = SplitActionLines("a\r\nb\rc\n\nd");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[2], "c");
+  EXPECT_EQ(lines[3], "");
+  EXPECT_EQ(lines[4], "d");
+  EXPECT_TRUE(SplitActionLines("").empty());
+  EXPECT_EQ(LabelLineOf("  End "), ":End");
+  EXPECT_EQ(LabelLineOf(":End"), ":End");
+}
+
 TEST(LineGrammarTest, SplitParameters) {
   SplitParams p;
   ASSERT_TRUE(SplitParameters("AlertBox \"a\"\"b\"", &p));

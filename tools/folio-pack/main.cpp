@@ -1,6 +1,7 @@
 // folio-pack: builds packages from a folder, compiles a publication into one
 // executable (the player followed by the package), lists and extracts
-// entries, and dumps a script as the player reads it.
+// entries, dumps a script as the player reads it, and checks a publication
+// for the faults the player would meet.
 //
 // Names are UTF-8 on the command line and in JSON; the package holds them as
 // code-page bytes.
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,7 +27,9 @@
 #include "common/codepage.h"
 #include "common/json.h"
 #include "package/package.h"
+#include "check.h"
 #include "package/picture_header.h"
+#include "publication/builder.h"
 #include "publication/script_dump.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +44,9 @@ const char kUsage[] =
     "  folio-pack list PKG [--json] [--short-directory]\n"
     "  folio-pack extract PKG NAME OUTFILE\n"
     "  folio-pack dump PKG_OR_SCRIPT [--json]\n"
+    "  folio-pack check PKG_OR_SRC_DIR [--json] [--werror]\n"
+    "      exit 0: no errors (and no warnings with --werror), 1: there are,\n"
+    "      2: the publication cannot be read\n"
     "options of build and compile:\n"
     "  --key N --debug-mode N --start-page N --debugger-folder P\n"
     "  --function-folder P --tool-picture-folder P --icon-file P\n"
@@ -492,6 +499,60 @@ int Dump(int argc, char** argv) {
   return 0;
 }
 
+// A source folder is packed as build packs it, into a temporary package
+// that lives as long as the returned file.
+std::unique_ptr<TempOutput> OpenForCheck(Package& p, const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_directory(path, ec)) {
+    OpenOrFail(p, path);
+    return nullptr;
+  }
+  auto tmp = std::make_unique<TempOutput>((fs::temp_directory_path(ec) / "folio-check.pkg").string());
+  PackageWriter w(tmp->fd(), 0);
+  PackFolder(path, PackageSettings{}, w, {});
+  if (p.Open(tmp->path()) != 0) Fail("cannot pack " + path);
+  return tmp;
+}
+
+int Check(int argc, char** argv) {
+  Args a(argc, argv, 2, {}, {"--json", "--werror"});
+  if (a.Positionals().size() != 1) Fail("check wants PKG_OR_SRC_DIR");
+  const std::string& path = a.Positionals()[0];
+  Package p;
+  PublicationModel model;
+  std::vector<Finding> findings;
+  std::unique_ptr<TempOutput> packed;
+  try {
+    packed = OpenForCheck(p, path);
+    BuildOptions options;
+    options.publication_kind = p.Settings().publication_kind;
+    std::string error;
+    if (LoadPublicationScript(p, options, &model, &error)) {
+      findings = CheckPublication({&model, &p});
+    } else {
+      if (error.empty()) Fail(path + ": no readable RUNTIME.PUB");
+      // The player stops loading here: nothing else can be checked.
+      Finding f;
+      if (error.find("menu item name") != std::string::npos) f.place.keyword = "MENUNAME";
+      f.message = error + " (the publication does not load)";
+      findings.push_back(f);
+    }
+  } catch (const Failure& f) {
+    std::cerr << "folio-pack: " << f.message << "\n";
+    return 2;
+  }
+  int errors = 0, warnings = 0;
+  for (const Finding& f : findings) (f.severity == Severity::kError ? errors : warnings)++;
+  if (a.Has("--json")) {
+    std::cout << FindingsJson(findings);
+  } else {
+    for (const Finding& f : findings) std::cout << FormatFinding(f) << "\n";
+    std::cerr << path << ": " << errors << " error(s), " << warnings << " warning(s)\n";
+  }
+  std::cout.flush();
+  return errors > 0 || (warnings > 0 && a.Has("--werror")) ? 1 : 0;
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) Fail(std::string("no command\n") + kUsage);
   std::string cmd = argv[1];
@@ -504,6 +565,7 @@ int Run(int argc, char** argv) {
   if (cmd == "list") return List(argc, argv);
   if (cmd == "extract") return Extract(argc, argv);
   if (cmd == "dump") return Dump(argc, argv);
+  if (cmd == "check") return Check(argc, argv);
   Fail("unknown command " + cmd);
 }
 
