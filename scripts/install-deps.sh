@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth
   python3
   libcanberra-dev libpulse-dev
+  fonts-liberation2 fonts-dejavu-core fonts-wine
 )
 missing=()
 for p in "${packages[@]}"; do
