@@ -12,6 +12,7 @@
 #include "objects/buttons.h"
 #include "objects/button_images.h"
 #include "objects/colors.h"
+#include "objects/frames.h"
 
 namespace folio {
 namespace {
@@ -25,22 +26,6 @@ int Scaled(int v, double scale) { return int(std::lround(v * scale)); }
 QStyle* ThemeStyle() {
   static QStyle* style = QStyleFactory::create("Fusion");
   return style;
-}
-
-// The light wash over a disabled button: grey 192 at 165/255.
-void DisabledWash(QPainter& p, const QRect& r) { p.fillRect(r, QColor(192, 192, 192, 165)); }
-
-// A 3-D frame `width` pixels wide inside `r`: `upper` along the top and
-// left, `lower` along the bottom and right.
-void Frame3D(QPainter& p, const QRect& r, int width, const QColor& upper, const QColor& lower) {
-  for (int i = 0; i < width; ++i) {
-    const QRect f = r.adjusted(i, i, -i, -i);
-    if (f.width() <= 0 || f.height() <= 0) break;
-    p.fillRect(QRect(f.left(), f.bottom(), f.width(), 1), lower);
-    p.fillRect(QRect(f.right(), f.top(), 1, f.height()), lower);
-    p.fillRect(QRect(f.left(), f.top(), f.width() - 1, 1), upper);
-    p.fillRect(QRect(f.left(), f.top(), 1, f.height() - 1), upper);
-  }
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }

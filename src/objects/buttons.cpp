@@ -115,12 +115,7 @@ bool TFolioButton::ShowMarquee() const {
 }
 
 void TFolioButton::UpdateTabStop() {
-  bool stop = false;
-  if (ShowMarquee()) {
-    if (TObjectSurface* surface = PageSurface())
-      stop = surface->VisibleArea().intersects(QRect(SurfaceRect(this)));
-  }
-  setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+  setFocusPolicy(ShowMarquee() && InVisiblePageArea() ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 void TFolioButton::OnInitialize() {

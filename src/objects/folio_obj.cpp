@@ -382,8 +382,9 @@ bool TFolioObj::PaintTo(QPainter& painter, const QWidget* stop_at) {
       painter.restore();
       if (stopped) break;
     } else {
-      w->render(&painter, painter.transform().map(w->pos()), QRegion(),
-                QWidget::DrawChildren);
+      // Inner controls (edit, list, combo): the painter's transform
+      // already places the object, so the offset is the control's own.
+      w->render(&painter, w->pos(), QRegion(), QWidget::DrawChildren);
     }
   }
   painter.restore();
@@ -504,16 +505,19 @@ bool TFolioObj::Quiet() const {
   return stage && stage->Quiet();
 }
 
+void TFolioObj::ShowHint(QHelpEvent* e, QWidget* over) {
+  const std::string hint = HintText();
+  if (hint.empty()) {
+    QToolTip::hideText();
+    e->ignore();
+  } else {
+    QToolTip::showText(e->globalPos(), QString::fromStdString(ToUtf8(hint)), over);
+  }
+}
+
 bool TFolioObj::event(QEvent* e) {
   if (e->type() == QEvent::ToolTip) {
-    const std::string hint = HintText();
-    auto* help = static_cast<QHelpEvent*>(e);
-    if (hint.empty()) {
-      QToolTip::hideText();
-      e->ignore();
-    } else {
-      QToolTip::showText(help->globalPos(), QString::fromStdString(ToUtf8(hint)), this);
-    }
+    ShowHint(static_cast<QHelpEvent*>(e), this);
     return true;
   }
   return QWidget::event(e);
@@ -579,6 +583,12 @@ QPoint TFolioObj::PagePosition() const {
        w = w->parentWidget())
     p += w->pos();
   return p;
+}
+
+bool TFolioObj::InVisiblePageArea() const {
+  TObjectSurface* surface = PageSurface();
+  if (!surface) return true;
+  return surface->VisibleArea().intersects(QRect(PagePosition(), size()));
 }
 
 TFolioObj* FindObjectByName(const QWidget* root, std::string_view name) {

@@ -26,6 +26,7 @@
 
 class QPainter;
 class QEnterEvent;
+class QHelpEvent;
 class QMouseEvent;
 
 namespace folio {
@@ -59,7 +60,12 @@ enum ObjectEvent : int {
   kEvPointerEnter = 3,
   kEvPointerLeave = 4,
   kEvContainerResized = 5,
+  kEvEditChanged = 6,
+  kEvTrackChanged = 17,
+  kEvListChanged = 18,
   kEvDrop = 21,
+  kEvTrackChanging = 22,
+  kEvListDoubleClick = 25,
 };
 
 // What SetObjectFont asks of an object: the colour (when it parsed) and,
@@ -232,6 +238,9 @@ class TFolioObj : public QWidget {
   void SetHint(const std::string& hint) { hint_ = hint; }
   // The hint as shown (variables substituted when it holds "[").
   std::string HintText() const;
+  // Shows the hint for a tool-tip event of the object or of one of its
+  // inner controls (hides it when there is none).
+  void ShowHint(QHelpEvent* event, QWidget* over);
 
   // ---- the player, through the stage ----
   // The stage of the surface the object stands on, or nullptr.
@@ -255,6 +264,9 @@ class TFolioObj : public QWidget {
   TObjectSurface* PageSurface() const;
   // Position of the top-left corner in the coordinates of that surface.
   QPoint PagePosition() const;
+  // Whether the object may take the focus by Tab: its rectangle meets the
+  // visible area of its page (always, for an object not on a page).
+  bool InVisiblePageArea() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

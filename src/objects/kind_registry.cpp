@@ -3,6 +3,7 @@
 #include "objects/buttons.h"
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
+#include "objects/input_controls.h"
 #include "objects/object_kinds.h"
 #include "objects/shapes.h"
 
@@ -24,6 +25,7 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(GroupKindRows());
     r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
+    r.Add(InputControlKindRows());
     return r;
   }();
   return kinds;

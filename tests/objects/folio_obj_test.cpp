@@ -324,7 +324,7 @@ TEST(Factory, EveryTypeKeepsItsNumberAndKeywords) {
     EXPECT_EQ(obj->ObjType(), type);
     ASSERT_NE(obj->Property(KW_HINT), nullptr);
     EXPECT_EQ(obj->Property(KW_HINT)->text, "hint");
-    if (type != 7) {
+    if (type != 7 && type != 11) {  // a line spans its end points; a combo box is its control's height
       EXPECT_EQ(obj->geometry(), QRect(1, 2, 3, 4)) << type;
     }
   }
@@ -332,11 +332,13 @@ TEST(Factory, EveryTypeKeepsItsNumberAndKeywords) {
 }
 
 TEST(Factory, EveryKindStandsOnItsPage) {
-  // Kinds without a look of their own yet draw as the base object; groups
-  // draw nothing, timers never show, check boxes and radio buttons draw
-  // their glyph alone (at the left edge) on the page.
+  // Kinds without a look of their own yet draw as the base object, the
+  // input controls' inner control takes the fill colour; groups draw
+  // nothing, timers never show, check boxes and radio buttons draw their
+  // glyph alone (at the left edge) on the page.
   for (int type = 2; type <= 24; ++type) {
-    if (type == 7) continue;  // a line, drawn between its end points
+    // A line; a combo box and a track bar drawn as controls.
+    if (type == 7 || type == 11 || type == 16) continue;
     SCOPED_TRACE(type);
     Page page;
     page.Add(Desc(type, 10, 10, 30, 20));
