@@ -263,8 +263,21 @@ QString TFolioEditField::EditText() const {
 }
 
 void TFolioEditField::SetEditText(const QString& text) {
-  if (multi_) multi_->setPlainText(text);
-  else line_->setText(text);
+  if (multi_) {
+    multi_->setPlainText(text);
+    return;
+  }
+  line_->setText(text);
+  // A masked text leaves the caret after it, not after the whole mask.
+  if (mask_) line_->setCursorPosition(FirstBlank());
+}
+
+int TFolioEditField::FirstBlank() const {
+  const QString shown = line_->displayText();
+  const QChar blank = QChar::fromLatin1(mask_->blank);
+  for (int i = 0; i < shown.size() && i < int(mask_->positions.size()); ++i)
+    if (mask_->positions[size_t(i)].cls != EditMask::Class::kLiteral && shown[i] == blank) return i;
+  return int(shown.size());
 }
 
 std::string TFolioEditField::Text() const {
@@ -405,7 +418,7 @@ void TFolioEditField::SetTextFromVariable(const std::string& value) {
   if (multi_) {
     multi_->moveCursor(QTextCursor::End);
     multi_->ensureCursorVisible();
-  } else {
+  } else if (!mask_) {
     line_->end(false);
   }
   setting_from_variable_ = false;
@@ -443,6 +456,7 @@ void TFolioEditField::EditFocused() {
   if (!line_) return;
   text_at_focus_ = line_->text();
   line_->setModified(false);
+  if (mask_ && line_->cursorPosition() > FirstBlank()) line_->setCursorPosition(FirstBlank());
 }
 
 void TFolioEditField::EditEntered() { PointerEntered(); }
@@ -451,7 +465,7 @@ void TFolioEditField::EditLeft() { PointerLeft(); }
 bool TFolioEditField::EscapePressed() {
   const bool modified = line_ ? line_->isModified() : multi_->document()->isModified();
   if (!mask_ || !line_ || !modified || PassesMask()) return false;
-  line_->setText(text_at_focus_);
+  SetEditText(text_at_focus_);
   line_->setModified(false);
   return true;
 }

@@ -138,6 +138,8 @@ class TFolioEditField : public TFolioObj {
   void ApplyColors();
   void SetTextFromVariable(const std::string& value);
   QString EditText() const;
+  // A masked line's first unfilled input position (its length when full).
+  int FirstBlank() const;
   void SetEditText(const QString& text);
 
   QWidget* edit_ = nullptr;
