@@ -34,6 +34,7 @@
 #include "mainwindow/qt_host.h"
 #include "mainwindow/window_position.h"
 #include "mainwindow/window_style.h"
+#include "objects/edit_field.h"
 #include "objects/colors.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
@@ -509,6 +510,12 @@ bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
+    // A masked edit field whose changed text fails its mask takes it back.
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+      if (auto* edit = qobject_cast<TFolioEditField*>(w)) {
+        if (edit->EscapePressed()) return true;
+        break;
+      }
     if (s.allow_esc || Mode() != RunMode::kNormal) {
       RequestClose(kShutdownWindows);
       return true;

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QRegularExpressionValidator>
 #include <QTextBlock>
@@ -124,6 +125,12 @@ void TSpecialLineEdit::enterEvent(QEnterEvent* e) {
 void TSpecialLineEdit::leaveEvent(QEvent* e) {
   QLineEdit::leaveEvent(e);
   frame_->EditLeft();
+}
+
+void TSpecialLineEdit::mouseReleaseEvent(QMouseEvent* e) {
+  QLineEdit::mouseReleaseEvent(e);
+  if (frame_->Mask() && !hasSelectedText() && cursorPosition() > frame_->FirstBlank())
+    setCursorPosition(frame_->FirstBlank());
 }
 
 void TSpecialLineEdit::focusInEvent(QFocusEvent* e) {
@@ -431,7 +438,11 @@ void TFolioEditField::OnVarChanged(const std::string& bracketed_name, const std:
 }
 
 void TFolioEditField::OnInitialize() {
+  // Setting the text is a change even when it stays the same: the
+  // variable is written.
+  const QString before = EditText();
   SetText(Txt());
+  if (EditText() == before) EditChanged();
   const Stage* stage = GetStage();
   if (stage && stage->Switching() && EditText().isEmpty() && !var_name_.empty())
     SetVariable(var_name_, "");
@@ -472,7 +483,12 @@ bool TFolioEditField::EscapePressed() {
 
 void TFolioEditField::CheckMaskOnExit() {
   if (!mask_ || !line_ || !line_->isModified() || PassesMask()) return;
-  Vars().SetLastError(Message(kMsgInvalidMaskedEntry));
+  // Reported in [LastError] only: no box interrupts the reader.
+  Variables& vars = Vars();
+  const bool shown = vars.ShowErrors();
+  vars.SetShowErrors(false);
+  vars.SetLastError(Message(kMsgInvalidMaskedEntry));
+  vars.SetShowErrors(shown);
 }
 
 void TFolioEditField::PasteNumber() {

@@ -39,6 +39,7 @@ class TSpecialLineEdit : public QLineEdit {
   void leaveEvent(QEvent* e) override;
   void focusInEvent(QFocusEvent* e) override;
   void focusOutEvent(QFocusEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
   bool event(QEvent* e) override;
 
  private:
@@ -123,6 +124,9 @@ class TFolioEditField : public TFolioObj {
   void DropText(const QString& text, int position);
   void DropFiles(const QStringList& paths);
   bool AcceptsDrops() const { return drops_; }
+  // A masked line's first unfilled input position (its length when full):
+  // the caret goes no further.
+  int FirstBlank() const;
   // Applies the character case to text being typed.
   QString Cased(const QString& text) const;
 
@@ -138,8 +142,7 @@ class TFolioEditField : public TFolioObj {
   void ApplyColors();
   void SetTextFromVariable(const std::string& value);
   QString EditText() const;
-  // A masked line's first unfilled input position (its length when full).
-  int FirstBlank() const;
+
   void SetEditText(const QString& text);
 
   QWidget* edit_ = nullptr;

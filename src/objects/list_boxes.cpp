@@ -57,8 +57,7 @@ class ItemDelegate : public QStyledItemDelegate {
   }
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const override {
     const QFontMetrics fm(frame_->DrawFont());
-    return QSize(fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4,
-                 fm.boundingRect(QChar('M')).height() + 2);
+    return QSize(fm.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 4, fm.height());
   }
 
  private:

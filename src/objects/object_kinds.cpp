@@ -10,11 +10,6 @@ std::string TFolioText::Info(ObjectInfo which) const {
   return TFolioDragObj::Info(which);
 }
 
-TFolioPolygon::TFolioPolygon(const ObjectDesc& desc, QWidget* parent)
-    : TFolioDragObj(desc, parent) {
-  SetFixedTransparency(true);
-}
-
 TFolioTimer::TFolioTimer(const ObjectDesc& desc, QWidget* parent) : TFolioObj(desc, parent) {
   hide();
 }
@@ -27,10 +22,6 @@ constexpr ObjectKindRow kControlKinds[] = {
     {.kind = ObjectKind::kText, .create = CreatePlaced<TFolioText>},
     // OBJACTION= of a timer is what it runs at each interval.
     {.kind = ObjectKind::kTimer, .create = CreatePlaced<TFolioTimer>, .never_shown = true},
-    {.kind = ObjectKind::kPolygon,
-     .create = CreatePlaced<TFolioPolygon>,
-     .click_keyword = KW_OBJACTION,
-     .right_click_keyword = KW_OBJRACTION},
 };
 
 }  // namespace

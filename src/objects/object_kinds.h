@@ -18,12 +18,6 @@ class TFolioText : public TFolioDragObj {
   std::string Info(ObjectInfo which) const override;
 };
 
-class TFolioPolygon : public TFolioDragObj {
-  Q_OBJECT
- public:
-  TFolioPolygon(const ObjectDesc& desc, QWidget* parent);
-};
-
 // Never visible: it only runs its action at an interval.
 class TFolioTimer : public TFolioObj {
   Q_OBJECT
@@ -33,7 +27,7 @@ class TFolioTimer : public TFolioObj {
   QWidget* HandleWidget() override { return nullptr; }
 };
 
-// The rows of the text, the polygon and the timer.
+// The rows of the text and the timer.
 std::span<const ObjectKindRow> ControlKindRows();
 
 }  // namespace folio

@@ -1,5 +1,7 @@
 #include "objects/shapes.h"
 
+#include "objects/polygon.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,6 +10,7 @@
 
 #include "objects/colors.h"
 #include "objects/kind_registry.h"
+#include "publication/keywords.h"
 
 namespace folio {
 namespace {
@@ -215,6 +218,10 @@ constexpr ObjectKindRow kShapeKinds[] = {
     {.kind = ObjectKind::kEllipse, .create = CreatePlaced<TFolioCircle>},
     {.kind = ObjectKind::kLine, .create = CreateLine},
     {.kind = ObjectKind::kRoundRect, .create = CreatePlaced<TFolioRoundRect>},
+    {.kind = ObjectKind::kPolygon,
+     .create = CreatePlaced<TFolioPolygon>,
+     .click_keyword = KW_OBJACTION,
+     .right_click_keyword = KW_OBJRACTION},
 };
 
 }  // namespace

@@ -27,6 +27,13 @@ std::string Lower(std::string s) {
 
 void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) {
   QPointer<QWidget> w = target;
+  // A press gives the focus to the first widget that takes it by clicks, as
+  // a real one does.
+  for (QWidget* f = target; f && !f->isWindow(); f = f->parentWidget())
+    if (f->isEnabled() && (f->focusPolicy() & Qt::ClickFocus)) {
+      f->setFocus(Qt::MouseFocusReason);
+      break;
+    }
   auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
     if (!w) return;
     QMouseEvent e(type, at, w->mapToGlobal(at), button, buttons, Qt::NoModifier);
@@ -38,6 +45,15 @@ void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) 
     send(QEvent::MouseButtonDblClick, button);
     send(QEvent::MouseButtonRelease, Qt::NoButton);
   }
+}
+
+// Where a key goes: an open pop-up (a combo box's list) first, then the
+// window's focused widget, else the window.
+QWidget* KeyTarget(QWidget* form) {
+  if (QWidget* popup = QApplication::activePopupWidget())
+    return popup->focusWidget() ? popup->focusWidget() : popup;
+  QWidget* target = QApplication::focusWidget();
+  return target && form->isAncestorOf(target) ? target : form;
 }
 
 }  // namespace
@@ -157,10 +173,14 @@ void EventPlayer::Run(const EventStep& step) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;
     }
-    // As a real pointer does: over the object, then down and up.
-    const QPointF centre(obj->width() / 2.0, obj->height() / 2.0);
-    HoverOver(obj, centre);
-    SendClick(obj, centre, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
+    // As a real pointer does: over the object's centre (its inner control
+    // when one lies there), then down and up.
+    const QPoint centre(obj->width() / 2, obj->height() / 2);
+    QWidget* target = obj->childAt(centre);
+    if (!target) target = obj;
+    const QPointF at = target->mapFrom(obj, centre);
+    HoverOver(target, at);
+    SendClick(target, at, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
   } else if (v == "clickat") {
     const size_t blank = step.arg.find(' ');
     const int x = LeadingInteger(step.arg, 0);
@@ -176,8 +196,7 @@ void EventPlayer::Run(const EventStep& step) {
       Note(step, "unknown key " + step.arg);
       return;
     }
-    QWidget* target = QApplication::focusWidget();
-    if (!target || !form->isAncestorOf(target)) target = form;
+    QWidget* target = KeyTarget(form);
     QKeyEvent press(QEvent::KeyPress, key, mods);
     QCoreApplication::sendEvent(target, &press);
     if (!form_) return;
@@ -186,8 +205,7 @@ void EventPlayer::Run(const EventStep& step) {
   } else if (v == "type") {
     QString text = QString::fromStdString(step.arg);
     for (QChar ch : text) {
-      QWidget* target = QApplication::focusWidget();
-      if (!target) target = form;
+      QWidget* target = KeyTarget(form);
       QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
       QCoreApplication::sendEvent(target, &press);
       if (!form_) return;
