@@ -20,6 +20,7 @@
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "objects/colors.h"
+#include "objects/host_rect.h"
 #include "objects/kind_registry.h"
 #include "objects/stage.h"
 #include "objects/surface.h"
@@ -618,7 +619,7 @@ constexpr ObjectKindRow kBaseKinds[] = {
      .create = CreatePlaced<TFolioObj>,
      .click_keyword = KW_OBJACTION,
      .right_click_keyword = KW_OBJRACTION},
-    {.kind = ObjectKind::kRectangle, .create = CreatePlaced<TFolioObj>},
+    {.kind = ObjectKind::kRectangle, .create = CreatePlaced<TFolioRect>},
     {.kind = ObjectKind::kEdit, .create = CreatePlaced<TFolioObj>, .hot_key = HotKeyAction::kFocus},
     {.kind = ObjectKind::kListBox,
      .create = CreatePlaced<TFolioObj>,

@@ -11,6 +11,8 @@
 #include <QPoint>
 #include <QPointer>
 
+class QWidget;
+
 namespace folio {
 
 class TFolioDragObj;
@@ -33,6 +35,12 @@ class Stage {
   virtual bool ShowMarquee() const { return false; }
   // A switch to another publication is under way (RunFolio).
   virtual bool Switching() const { return false; }
+  // Tells a window a plug-in placed inside a rectangle what happened (the
+  // codes of objects/host_rect.h); its answer, 0 without one.
+  virtual int SendHostCode(QWidget* window, int code) {
+    (void)window, (void)code;
+    return 0;
+  }
 
   // The object being dragged on this stage (at most one: there is one
   // pointer), or nullptr.

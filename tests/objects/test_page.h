@@ -28,6 +28,10 @@ class FakeStage : public Stage {
   bool Quiet() const override { return quiet; }
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   QPoint PageAreaOffset() const override { return {}; }
+  int SendHostCode(QWidget* window, int code) override {
+    host_codes.emplace_back(window, code);
+    return code == 6 ? tab_answer : 0;
+  }
 
   // Runs the work posted so far, in order.
   void RunPosted() {
@@ -40,6 +44,10 @@ class FakeStage : public Stage {
                                   QCursor(Qt::ArrowCursor), QCursor(Qt::ClosedHandCursor)};
   bool quiet = false;
   std::vector<std::function<void()>> posted;
+  // The codes sent to windows hosted in rectangles, and the answer to the
+  // tab-stop query.
+  std::vector<std::pair<QWidget*, int>> host_codes;
+  int tab_answer = 0;
 };
 
 // Mouse events sent straight to a widget, at a point of its own.
