@@ -155,10 +155,14 @@ void TFolioPolygon::DrawShape(QPainter& p, const QRect&, double scale) {
     }
   }
   if (HasOutline()) {
-    // Inside the outline: a pen twice as wide, clipped to the shape.
     QPen pen = OutlinePen(1.0);
-    pen.setWidth(2 * std::max(1, LineWidth()));
-    p.setClipPath(path_, Qt::IntersectClip);
+    if (LineWidth() > 1) {
+      // Inside the outline: a pen twice as wide, clipped to the shape.
+      pen.setWidth(2 * LineWidth());
+      p.setClipPath(path_, Qt::IntersectClip);
+    } else {
+      pen.setWidth(1);  // a one-pixel outline needs no clipping
+    }
     p.strokePath(path_, pen);
   }
   p.restore();
