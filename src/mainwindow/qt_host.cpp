@@ -20,7 +20,8 @@
 #include "common/messages.h"
 #include "common/number_read.h"
 #include "compat/paths.h"
-#include "mainwindow/dialogs.h"
+#include "dialogs/dialogs.h"
+#include "mainwindow/chooser_commands.h"
 #include "mainwindow/work_form.h"
 #include "objects/folio_obj.h"
 #include "pages/background.h"
@@ -207,6 +208,7 @@ void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
 void InstallMainWindowCommands(Runtime& rt, TWorkForm* form) {
   InstallPageCommands(rt);
   InstallObjectCommands(rt);
+  InstallChooserCommands(rt);
   rt.Provide<TWorkForm>(form);
   RegisterCommandRows(rt, PublicationCommandRows(), [](CommandContext& c) {
     if (TWorkForm* form = c.rt.Find<TWorkForm>()) form->RunFolio(c.Param(1), c.Param(2));

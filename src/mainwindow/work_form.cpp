@@ -26,7 +26,8 @@
 #include "common/messages.h"
 #include "compat/paths.h"
 #include "compat/system_info.h"
-#include "mainwindow/dialogs.h"
+#include "dialogs/dialog_font.h"
+#include "dialogs/dialogs.h"
 #include "mainwindow/hot_keys.h"
 #include "mainwindow/player_observer.h"
 #include "mainwindow/posted_work.h"
@@ -180,9 +181,15 @@ void TWorkForm::ShowStartupError(const std::string& text) {
 
 int TWorkForm::AskPassword(const std::string& password) {
   const PublicationSettings& s = Settings();
-  return folio::AskPassword(this, LanguageStringOf(s, "L_PWORDTITLE"),
-                            LanguageStringOf(s, "L_PWORDPROMPT"), password,
-                            LanguageStringOf(s, "L_OK"), LanguageStringOf(s, "L_CANCEL"));
+  PasswordTexts t;
+  t.title = LanguageStringOf(s, "L_PWORDTITLE");
+  t.message = LanguageStringOf(s, "L_PWORDMSG");
+  t.prompt = LanguageStringOf(s, "L_PWORDPROMPT");
+  t.error = LanguageStringOf(s, "L_PWORDERROR");
+  t.ok = LanguageStringOf(s, "L_OK");
+  t.cancel = LanguageStringOf(s, "L_CANCEL");
+  t.error_picture = s.alert_box_image;
+  return folio::AskPassword(this, t, password);
 }
 
 void TWorkForm::LoadCursors() {
@@ -214,6 +221,7 @@ void TWorkForm::PublicationBuilt() {
   pictures_.SetPackage(&Pkg());
   session_.Rt().Provide<PictureSource>(&pictures_);
   ClearPictureCache();
+  SetDialogFont(s);
 
   // The pages: a new page list each time (a switch leaves the old one to be
   // freed once the running handlers have returned).

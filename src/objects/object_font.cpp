@@ -92,7 +92,7 @@ QFont MakeQFont(const FontSpec& spec, double scale) {
   font.setUnderline(spec.style & kFontUnderline);
   font.setStrikeOut(spec.style & kFontStrikeOut);
   font.setKerning(false);
-  font.setHintingPreference(QFont::PreferFullHinting);
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

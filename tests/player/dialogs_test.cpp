@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mainwindow/dialog_backend.h"
-#include "mainwindow/dialogs.h"
+#include "dialogs/dialog_backend.h"
+#include "dialogs/dialogs.h"
 #include "startup/app/automation_run.h"
 #include "startup/app/scripted_dialogs.h"
 
@@ -33,6 +33,11 @@ struct FakeDialogs : DialogBackend {
     *text = typed;
     return accept;
   }
+  bool Choose(QWidget*, const ChooserRequest&, std::string* paths) override {
+    ++calls;
+    *paths = typed;
+    return accept;
+  }
 };
 
 // Keeps each reported dialog as one line: kind, title, text, buttons, answer.
@@ -52,7 +57,7 @@ MessageDialogRequest YesNo() {
 
 InputDialogRequest NameForm(InputDialogKind kind = InputDialogKind::kInput) {
   return {.kind = kind, .title = "T", .text = "Name", .initial = "ini", .ok_caption = "OK",
-          .cancel_caption = "Cancel"};
+          .cancel_caption = "Cancel", .prompt = {}};
 }
 
 TEST(Buttons, SplitAtBars) {
@@ -159,7 +164,11 @@ TEST(AutomationRun, ObserverAndDialogsWriteTheTrace) {
     run.Answers().Push({false, 2, {}});
     EXPECT_EQ(RunMessageDialog(nullptr, "Title", "one|two", "Yes|No"), 2);
     run.Answers().Push({true, 1, "secret"});
-    EXPECT_EQ(AskPassword(nullptr, "P", "Password?", "secret", "", "Stop"), 6);
+    PasswordTexts texts;
+    texts.title = "P";
+    texts.message = "Password?";
+    texts.cancel = "Stop";
+    EXPECT_EQ(AskPassword(nullptr, texts, "SECRET"), 6);  // without regard to case
     EXPECT_EQ(run.Finish(3), 3);
   }
   EXPECT_EQ(InstallDialogBackend(nullptr), nullptr);  // the run put the real dialogs back

@@ -4,7 +4,7 @@
 // the object's lifetime.
 #pragma once
 
-#include "mainwindow/dialog_backend.h"
+#include "dialogs/dialog_backend.h"
 #include "startup/app/automation.h"
 #include "startup/app/scripted_dialogs.h"
 #include "startup/app/trace_observer.h"

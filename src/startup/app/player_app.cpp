@@ -15,7 +15,7 @@
 #include "common/messages.h"
 #include "compat/data_folder.h"
 #include "compat/paths.h"
-#include "mainwindow/dialogs.h"
+#include "dialogs/dialogs.h"
 #include "mainwindow/qt_host.h"
 #include "mainwindow/work_form.h"
 #include "package/package.h"

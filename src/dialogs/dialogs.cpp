@@ -1,17 +1,15 @@
-#include "mainwindow/dialogs.h"
+#include "dialogs/dialogs.h"
 
 #include <utility>
 
-#include <QDialog>
-#include <QHBoxLayout>
-#include <QLabel>
+#include <memory>
+
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 #include "common/codepage.h"
-#include "mainwindow/dialog_backend.h"
-#include "objects/picture_loader.h"
+#include "dialogs/dialog_backend.h"
+#include "dialogs/file_choosers.h"
+#include "dialogs/forms.h"
 
 namespace folio {
 
@@ -68,7 +66,8 @@ bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
                                .text = PromptText(prompt),
                                .initial = initial,
                                .ok_caption = ok_caption,
-                               .cancel_caption = cancel_caption};
+                               .cancel_caption = cancel_caption,
+                               .prompt = {}};
   std::string result;
   if (!WithBackend([&](DialogBackend& b) { return b.Input(parent, dialog, &result); })) {
     text->clear();
@@ -78,14 +77,19 @@ bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
   return true;
 }
 
-int AskPassword(QWidget* parent, const std::string& title, const std::string& prompt,
-                const std::string& password, const std::string& ok_caption,
-                const std::string& cancel_caption) {
+int AskPassword(QWidget* parent, const PasswordTexts& t, const std::string& password) {
+  const InputDialogRequest dialog{.kind = InputDialogKind::kPassword,
+                                  .title = t.title,
+                                  .text = PromptText(t.message),
+                                  .initial = {},
+                                  .ok_caption = t.ok,
+                                  .cancel_caption = t.cancel,
+                                  .prompt = t.prompt};
   std::string entered;
-  if (!RunInputDialog(parent, "password", title, prompt, {}, cancel_caption, ok_caption,
-                      &entered))
-    return 2;
-  return entered == password ? 6 : 7;
+  if (!WithBackend([&](DialogBackend& b) { return b.Input(parent, dialog, &entered); })) return 2;
+  if (Q(entered).compare(Q(password), Qt::CaseInsensitive) == 0) return 6;
+  RunMessageDialog(parent, t.title, t.error, t.ok, t.error_picture);
+  return 7;
 }
 
 std::vector<std::string> SplitButtons(std::string_view buttons) {
@@ -103,57 +107,52 @@ std::vector<std::string> SplitButtons(std::string_view buttons) {
 
 // ---- the real dialogs -----------------------------------------------------------
 
+bool QtDialogBackend::Choose(QWidget* parent, const ChooserRequest& r, std::string* paths) {
+  try {
+    return RunChooser(parent, r, paths);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool RunChooserDialog(QWidget* parent, const ChooserRequest& request, std::string* paths) {
+  std::string result;
+  if (!WithBackend([&](DialogBackend& b) { return b.Choose(parent, request, &result); })) {
+    paths->clear();
+    return false;
+  }
+  *paths = std::move(result);
+  return true;
+}
+
 int QtDialogBackend::Message(QWidget* parent, const MessageDialogRequest& d) {
-  const int count = static_cast<int>(d.buttons.size());
-  QDialog dlg(parent);
-  dlg.setWindowTitle(Q(d.title));
-  auto* outer = new QVBoxLayout(&dlg);
-  auto* top = new QHBoxLayout();
-  QImage image = d.picture.empty() ? QImage() : LoadPicture(d.picture);
-  if (!image.isNull()) {
-    auto* pic = new QLabel(&dlg);
-    pic->setPixmap(QPixmap::fromImage(image));
-    top->addWidget(pic);
+  try {
+    TQueryForm form(parent, d);
+    return form.Answer();
+  } catch (const std::exception&) {
+    return 0;  // a form that cannot be built answers as cancelled
   }
-  auto* label = new QLabel(Q(d.text), &dlg);
-  label->setWordWrap(true);
-  top->addWidget(label, 1);
-  outer->addLayout(top);
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  for (int i = 0; i < count; ++i) {
-    auto* b = new QPushButton(Q(d.buttons[size_t(i)]).replace('&', "&&"), &dlg);
-    if (i == 0) b->setDefault(true);
-    QObject::connect(b, &QPushButton::clicked, &dlg, [&dlg, i] { dlg.done(i + 1); });
-    row->addWidget(b);
-  }
-  row->addStretch();
-  outer->addLayout(row);
-  const int answer = dlg.exec();
-  return answer < 0 || answer > count ? 0 : answer;
 }
 
 bool QtDialogBackend::Input(QWidget* parent, const InputDialogRequest& d, std::string* text) {
-  QDialog dlg(parent);
-  dlg.setWindowTitle(Q(d.title));
-  auto* outer = new QVBoxLayout(&dlg);
-  outer->addWidget(new QLabel(Q(d.text), &dlg));
-  auto* edit = new QLineEdit(Q(d.initial), &dlg);
-  if (d.kind == InputDialogKind::kPassword) edit->setEchoMode(QLineEdit::Password);
-  outer->addWidget(edit);
-  auto* row = new QHBoxLayout();
-  row->addStretch();
-  auto* ok = new QPushButton(Q(d.ok_caption.empty() ? "OK" : d.ok_caption), &dlg);
-  auto* cancel = new QPushButton(Q(d.cancel_caption.empty() ? "Cancel" : d.cancel_caption), &dlg);
-  ok->setDefault(true);
-  QObject::connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
-  QObject::connect(cancel, &QPushButton::clicked, &dlg, &QDialog::reject);
-  row->addWidget(ok);
-  row->addWidget(cancel);
-  outer->addLayout(row);
-  if (dlg.exec() != QDialog::Accepted) return false;
-  *text = FromUtf8(edit->text().toStdString());
-  return true;
+  try {
+    std::unique_ptr<PlayerDialog> form;
+    QLineEdit* edit = nullptr;
+    if (d.kind == InputDialogKind::kPassword) {
+      auto* f = new TPasswordEntryForm(parent, d);
+      edit = f->Password();
+      form.reset(f);
+    } else {
+      auto* f = new TInputBoxForm(parent, d);
+      edit = f->EditBox();
+      form.reset(f);
+    }
+    if (form->Run() != QDialog::Accepted) return false;
+    *text = FromUtf8(edit->text().toStdString());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace folio

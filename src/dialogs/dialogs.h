@@ -23,11 +23,16 @@ bool RunInputDialog(QWidget* parent, const char* kind, const std::string& title,
                     const std::string& cancel_caption, const std::string& ok_caption,
                     std::string* text);
 
-// The password check: 6 when the entered text equals `password`, 2 after
-// Cancel, 7 after a wrong password.
-int AskPassword(QWidget* parent, const std::string& title, const std::string& prompt,
-                const std::string& password, const std::string& ok_caption,
-                const std::string& cancel_caption);
+// The texts of the password dialog (the language strings L_PWORD..., L_OK,
+// L_CANCEL) and the picture of its error box (ALERTBOXIMAGE=).
+struct PasswordTexts {
+  std::string title, message, prompt, error, ok, cancel, error_picture;
+};
+
+// The password check, one attempt: 6 when the entered text equals
+// `password` without regard to case, 2 after Cancel, 7 after a wrong
+// password (once the error box was shown).
+int AskPassword(QWidget* parent, const PasswordTexts& texts, const std::string& password);
 
 // Splits a "|"-separated button list (empty: no buttons, at most 50).
 std::vector<std::string> SplitButtons(std::string_view buttons);
