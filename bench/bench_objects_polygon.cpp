@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "objects/kind_registry.h"
+#include "qt_bench_app.h"
 #include "objects/polygon.h"
 #include "publication/keywords.h"
 #include "publication/publication_model.h"
@@ -18,17 +19,8 @@
 namespace folio {
 namespace {
 
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
-
 void MillionPointPolygon(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   // A star-like outline around a 600 x 600 box.
   constexpr int kPoints = 1000000;
   std::string text = std::to_string(kPoints);

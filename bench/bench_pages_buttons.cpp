@@ -13,6 +13,7 @@
 #include <QImage>
 
 #include "actions/runtime.h"
+#include "qt_bench_app.h"
 #include "objects/colors.h"
 #include "objects/picture_loader.h"
 #include "pages/page_list.h"
@@ -21,15 +22,6 @@
 
 namespace folio {
 namespace {
-
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Four button pictures of three 24 x 24 frames, served from memory.
 class Pictures : public PictureSource {
@@ -98,7 +90,7 @@ PageDesc ButtonPage(const std::string& name) {
 }
 
 void PageChange200Buttons(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   Runtime rt;
   RuntimeScope installed(rt);
   Pictures pictures;

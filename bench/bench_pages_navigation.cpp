@@ -20,6 +20,7 @@
 #include "actions/command_table.h"
 #include "actions/interpreter.h"
 #include "actions/runtime.h"
+#include "qt_bench_app.h"
 #include "actions/variables.h"
 #include "objects/colors.h"
 #include "pages/page_list.h"
@@ -29,15 +30,6 @@
 
 namespace folio {
 namespace {
-
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 PageDesc PageOf(const std::string& name, int seed) {
   PageDesc p;
@@ -61,7 +53,7 @@ PageDesc PageOf(const std::string& name, int seed) {
 }
 
 void PageChange100Objects(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   Runtime rt;
   RuntimeScope installed(rt);
   PublicationModel m;
@@ -93,7 +85,7 @@ void PageChange100Objects(benchmark::State& state) {
 BENCHMARK(PageChange100Objects)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void EffectFrames(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   const int effect = int(state.range(0));
   TransitionEnv env;
   env.sleep = [](int) {};

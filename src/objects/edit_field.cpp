@@ -52,6 +52,27 @@ std::unique_ptr<QKeyEvent> CasedKey(const TFolioEditField& frame, QKeyEvent* e) 
                                      ushort(e->count()));
 }
 
+// The keys the frame takes before its control: Escape, and the rules of a
+// numbers-only field (pasting a number, no other characters). True when
+// the key was used.
+bool FrameTakesKey(TFolioEditField& frame, QKeyEvent* e) {
+  if (e->key() == Qt::Key_Escape) {
+    frame.EscapePressed();
+    e->accept();
+    return true;
+  }
+  if (!frame.NumbersOnly()) return false;
+  if (IsPaste(e)) {
+    frame.PasteNumber();
+    return true;
+  }
+  if (TypesNonDigit(e)) {
+    QApplication::beep();
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- the single-line control ------------------------------------------------
@@ -62,21 +83,7 @@ TSpecialLineEdit::TSpecialLineEdit(TFolioEditField* frame, QWidget* parent)
 }
 
 void TSpecialLineEdit::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    frame_->EscapePressed();
-    e->accept();
-    return;
-  }
-  if (frame_->NumbersOnly()) {
-    if (IsPaste(e)) {
-      frame_->PasteNumber();
-      return;
-    }
-    if (TypesNonDigit(e)) {
-      QApplication::beep();
-      return;
-    }
-  }
+  if (FrameTakesKey(*frame_, e)) return;
   if (auto cased = CasedKey(*frame_, e)) {
     QLineEdit::keyPressEvent(cased.get());
     return;
@@ -159,21 +166,7 @@ TSpecialTextEdit::TSpecialTextEdit(TFolioEditField* frame, QWidget* parent)
 }
 
 void TSpecialTextEdit::keyPressEvent(QKeyEvent* e) {
-  if (e->key() == Qt::Key_Escape) {
-    frame_->EscapePressed();
-    e->accept();
-    return;
-  }
-  if (frame_->NumbersOnly()) {
-    if (IsPaste(e)) {
-      frame_->PasteNumber();
-      return;
-    }
-    if (TypesNonDigit(e)) {
-      QApplication::beep();
-      return;
-    }
-  }
+  if (FrameTakesKey(*frame_, e)) return;
   const int max = frame_->MaxLength();
   if (max > 0 && !e->text().isEmpty() && e->text()[0].isPrint() &&
       document()->characterCount() - 1 - textCursor().selectedText().size() >= max)

@@ -135,15 +135,7 @@ ObjectDesc Button(int type, const std::string& name, const std::string& caption,
   return d;
 }
 
-void Keyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0,
-             bool boolean = false) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  p.boolean = boolean;
-  d.properties.push_back(p);
-}
+using testing::Keyword;
 
 class ButtonTest : public ::testing::Test {
  protected:
@@ -152,10 +144,7 @@ class ButtonTest : public ::testing::Test {
     bg.SetStage(&stage);
     bg.resize(200, 100);
     // Variable changes reach the page's objects, as the main window sends them.
-    Runtime::Current().Vars().Hooks().changed = [this](const std::string& name,
-                                                       const std::string& value, VarNotifyScope) {
-      NotifyObjects(&bg, [&](TFolioObj& o) { o.OnVarChanged(name, value); });
-    };
+    bg.HearVariables();
   }
   template <class T>
   T* Add(const ObjectDesc& d) {

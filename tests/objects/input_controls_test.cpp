@@ -150,15 +150,7 @@ ObjectDesc Control(int type, const std::string& name, int x, int y, int w, int h
   return d;
 }
 
-void Keyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0,
-             bool boolean = false) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  p.boolean = boolean;
-  d.properties.push_back(p);
-}
+using testing::Keyword;
 
 class InputTest : public ::testing::Test {
  protected:
@@ -167,10 +159,7 @@ class InputTest : public ::testing::Test {
     bg.SetStage(&stage);
     bg.resize(300, 200);
     Runtime::Current().Vars().SetShowErrors(false);
-    Runtime::Current().Vars().Hooks().changed = [this](const std::string& name,
-                                                       const std::string& value, VarNotifyScope) {
-      NotifyObjects(&bg, [&](TFolioObj& o) { o.OnVarChanged(name, value); });
-    };
+    bg.HearVariables();
   }
   template <class T>
   T* Add(const ObjectDesc& d) {

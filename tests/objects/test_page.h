@@ -16,6 +16,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "actions/runtime.h"
+#include "actions/variables.h"
 #include "objects/folio_obj.h"
 #include "objects/stage.h"
 #include "objects/surface.h"
@@ -66,6 +68,17 @@ inline void ReleaseAt(QWidget* w, QPoint at, Qt::MouseButton b = Qt::LeftButton)
   SendMouse(w, QEvent::MouseButtonRelease, at, b, Qt::NoButton);
 }
 
+// Adds a keyword to a description as the builder keeps it.
+inline void Keyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0,
+                    bool boolean = false) {
+  ObjectProperty p;
+  p.id = id;
+  p.value = p.text = text;
+  p.integer = integer;
+  p.boolean = boolean;
+  d.properties.push_back(p);
+}
+
 class TestPage : public TObjectSurface {
  public:
   explicit TestPage(QColor color = QColor(0, 255, 0)) : color_(color) {}
@@ -94,6 +107,15 @@ class TestPage : public TObjectSurface {
   }
 
   TFolioObj* FindObject(std::string_view name) const { return FindObjectByName(this, name); }
+
+  // Variable changes of the installed runtime reach this page's objects, as
+  // the main window sends them.
+  void HearVariables() {
+    Runtime::Current().Vars().Hooks().changed = [this](const std::string& name,
+                                                       const std::string& value, VarNotifyScope) {
+      NotifyObjects(this, [&](TFolioObj& o) { o.OnVarChanged(name, value); });
+    };
+  }
 
   std::vector<Effect> effects;
 
