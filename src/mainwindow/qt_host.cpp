@@ -21,6 +21,7 @@
 #include "common/number_read.h"
 #include "compat/paths.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/find_dialog.h"
 #include "mainwindow/chooser_commands.h"
 #include "mainwindow/work_form.h"
 #include "objects/folio_obj.h"
@@ -209,6 +210,7 @@ void InstallMainWindowCommands(Runtime& rt, TWorkForm* form) {
   InstallPageCommands(rt);
   InstallObjectCommands(rt);
   InstallChooserCommands(rt);
+  InstallFindCommands(rt, form);
   rt.Provide<TWorkForm>(form);
   RegisterCommandRows(rt, PublicationCommandRows(), [](CommandContext& c) {
     if (TWorkForm* form = c.rt.Find<TWorkForm>()) form->RunFolio(c.Param(1), c.Param(2));

@@ -28,6 +28,7 @@
 #include "compat/system_info.h"
 #include "dialogs/dialog_font.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/find_dialog.h"
 #include "mainwindow/hot_keys.h"
 #include "mainwindow/player_observer.h"
 #include "mainwindow/posted_work.h"
@@ -640,6 +641,7 @@ void TWorkForm::CloseAndDestroy() {
   idle_timer_.stop();
   update_timer_.stop();
   first_paint_fallback_.stop();
+  if (session_.HasRuntime()) CloseFindDialog(session_.Rt());
   if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::restoreOverrideCursor();
   // Destroy.

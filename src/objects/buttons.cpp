@@ -102,6 +102,13 @@ std::string TFolioButton::Info(ObjectInfo which) const {
   return TFolioObj::Info(which);
 }
 
+bool TFolioButton::FindText(const std::string& upper, int, int* pos, int* len) {
+  if (UpperCase(DisplayCaption()).find(upper) == std::string::npos) return false;
+  *pos = -1;
+  *len = 0;
+  return true;
+}
+
 bool TFolioButton::SetCaptionText(const std::string& text) {
   SetTxt(text);
   ApplyAutoSize();

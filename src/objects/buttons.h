@@ -65,6 +65,8 @@ class TFolioButton : public TFolioObj {
   // ---- object commands ----
   std::string Info(ObjectInfo which) const override;
   bool SetCaptionText(const std::string& text) override;
+  // Find: the caption, as drawn (the hit has no place in a text).
+  bool FindText(const std::string& upper, int after, int* pos, int* len) override;
 
   // ---- notifications ----
   void OnInitialize() override;

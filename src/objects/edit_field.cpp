@@ -350,6 +350,31 @@ std::string TFolioEditField::Info(ObjectInfo which) const {
   }
 }
 
+bool TFolioEditField::FindText(const std::string& upper, int after, int* pos, int* len) {
+  const QString text = EditText().toUpper();
+  const int at = int(text.indexOf(Q(upper), after + 1));
+  if (at < 0) return false;
+  *pos = at;
+  *len = int(Q(upper).size());
+  return true;
+}
+
+void TFolioEditField::ShowFindHit(int pos, int len) {
+  if (multi_) {
+    QTextCursor c = multi_->textCursor();
+    c.setPosition(pos);
+    c.setPosition(pos + len, QTextCursor::KeepAnchor);
+    multi_->setTextCursor(c);
+    multi_->ensureCursorVisible();
+  } else {
+    line_->setSelection(pos, len);
+  }
+}
+
+std::vector<std::string> TFolioEditField::FindActions() const {
+  return {std::string(Desc().Text(KW_OBJACTION)), EnterAction(), ExitAction()};
+}
+
 bool TFolioEditField::SetCaptionText(const std::string& text) {
   SetText(text);
   return true;

@@ -92,6 +92,10 @@ class TFolioEditField : public TFolioObj {
 
   std::string Info(ObjectInfo which) const override;
   bool SetCaptionText(const std::string& text) override;
+  bool FindText(const std::string& upper, int after, int* pos, int* len) override;
+  // Selects the hit and keeps it shown.
+  void ShowFindHit(int pos, int len) override;
+  std::vector<std::string> FindActions() const override;
   QWidget* HandleWidget() override { return edit_; }
   QWidget* FocusWidget() override { return edit_; }
   void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt) override;

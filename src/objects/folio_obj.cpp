@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QToolTip>
 
@@ -481,6 +482,42 @@ std::string TFolioObj::Info(ObjectInfo which) const {
 
 void TFolioObj::KindCommand(int id, const std::string&, const std::string&, Runtime&) {
   if (id == cmd::kRefreshObject) repaint();
+}
+
+void TFolioObj::ShowFindHit(int, int) { Flash(rect()); }
+
+std::vector<std::string> TFolioObj::FindActions() const {
+  return {ClickAction(), EnterAction(), ExitAction(), RClickAction()};
+}
+
+namespace {
+
+// Draws the inverse of what lies under it.
+class Inverter : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::RasterOp_NotDestination);
+    p.fillRect(rect(), Qt::white);
+  }
+};
+
+}  // namespace
+
+void TFolioObj::Flash(const QRect& r) {
+  if (!isVisible() || r.isEmpty()) return;
+  Inverter inverter(this);
+  inverter.setGeometry(r);
+  for (int i = 0; i < 8; ++i) {
+    inverter.setVisible(i % 2 == 0);
+    repaint(r);
+    QThread::msleep(50);
+  }
+  inverter.hide();
+  repaint(r);
 }
 
 std::string TFolioObj::HintText() const {

@@ -180,6 +180,24 @@ class TFolioObj : public QWidget {
   // repaints on RefreshObject and ignores the rest.
   virtual void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt);
 
+  // ---- Find ----
+  // The object's own text searched for `upper` (upper case) after the hit
+  // at `after` (-1: from the start). True with the hit's place: a character
+  // position (an item number for lists) and a length, or -1 for a hit that
+  // has no place in a text (a caption).
+  virtual bool FindText(const std::string& upper, int after, int* pos, int* len) {
+    (void)upper, (void)after, (void)pos, (void)len;
+    return false;
+  }
+  // Shows a hit of FindText; the base flashes the object's rectangle.
+  virtual void ShowFindHit(int pos, int len);
+  // The actions Find reads for text windows, in its order: the kind's
+  // click, enter and exit actions, then its right-click action.
+  virtual std::vector<std::string> FindActions() const;
+  // Inverts `rect` (own coordinates) eight times, 50 ms apart, each drawn at
+  // once: it ends as it was.
+  void Flash(const QRect& rect);
+
   // ---- painting ----
   // Draws the object itself (not its children) with the painter's origin at
   // the object's top-left corner; `scale` is target pixels per page pixel.

@@ -343,6 +343,29 @@ void TItemsObject::KindCommand(int id, const std::string& p2, const std::string&
   WriteVariableFromSelection();
 }
 
+bool TItemsObject::FindText(const std::string& upper, int after, int* pos, int* len) {
+  const std::vector<std::string> items = Items();
+  for (int i = after + 1; i < int(items.size()); ++i)
+    if (UpperCase(items[size_t(i)]).find(upper) != std::string::npos) {
+      *pos = i;
+      *len = 0;
+      return true;
+    }
+  return false;
+}
+
+void TItemsObject::ShowFindHit(int pos, int) {
+  const bool was = selecting_;
+  selecting_ = true;
+  Select({pos});
+  selecting_ = was;
+  Flash(rect());
+}
+
+std::vector<std::string> TItemsObject::FindActions() const {
+  return {std::string(Desc().Text(KW_OBJACTION)), EnterAction(), ExitAction()};
+}
+
 void TItemsObject::OnInitialize() {
   LoadItemsFromTxt();
   const Stage* stage = GetStage();
@@ -437,6 +460,18 @@ void TFolioListBox::Select(const std::vector<int>& rows) {
     if (QListWidgetItem* item = list_->item(row)) item->setSelected(true);
   if (!multi_ && !rows.empty()) list_->setCurrentRow(rows.front());
   selecting_ = was;
+}
+
+void TFolioListBox::ShowFindHit(int pos, int) {
+  const bool was = selecting_;
+  selecting_ = true;
+  Select({pos});
+  selecting_ = was;
+  if (QListWidgetItem* item = list_->item(pos)) {
+    list_->scrollToItem(item);
+    const QRect r = list_->visualItemRect(item).translated(list_->viewport()->mapTo(this, QPoint()));
+    Flash(r & rect());
+  }
 }
 
 void TFolioListBox::OnPageShown(bool repainted, const QRect& rect) {

@@ -72,6 +72,11 @@ class TItemsObject : public TFolioObj {
   std::string Info(ObjectInfo which) const override;
   bool SetCaptionText(const std::string& text) override;
   void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt) override;
+  // Find: the first item after the previous hit's item that holds the text.
+  bool FindText(const std::string& upper, int after, int* pos, int* len) override;
+  // Selects the item (the variable is left alone) and flashes it.
+  void ShowFindHit(int pos, int len) override;
+  std::vector<std::string> FindActions() const override;
   void OnInitialize() override;
   void OnVarChanged(const std::string& bracketed_name, const std::string& value) override;
   void OnMoved() override;
@@ -124,6 +129,7 @@ class TFolioListBox : public TItemsObject {
   QWidget* HandleWidget() override { return list_; }
   QWidget* FocusWidget() override { return list_; }
   void OnPageShown(bool repainted, const QRect& rect) override;
+  void ShowFindHit(int pos, int len) override;
 
  protected:
   QWidget* Control() const override { return list_; }

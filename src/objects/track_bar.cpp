@@ -146,6 +146,11 @@ void TFolioTrackBar::PaintObject(QPainter& painter, double scale) {
   }
 }
 
+std::vector<std::string> TFolioTrackBar::FindActions() const {
+  return {std::string(Desc().Text(KW_OBJACTION)), EnterAction(), ExitAction(),
+          std::string(Desc().Text(KW_CHANGINGACTION))};
+}
+
 void TFolioTrackBar::mousePressEvent(QMouseEvent* e) {
   TFolioObj::mousePressEvent(e);
   if (e->button() != Qt::LeftButton || !EnabledState()) return;

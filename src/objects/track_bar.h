@@ -44,6 +44,7 @@ class TFolioTrackBar : public TFolioObj {
   void OnVarChanged(const std::string& bracketed_name, const std::string& value) override;
   void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt) override;
   void PaintObject(QPainter& painter, double scale) override;
+  std::vector<std::string> FindActions() const override;
 
  protected:
   // At every new value while the thumb is dragged.
