@@ -157,7 +157,9 @@ void Checker::CheckVariables() {
   // LoadVariables may bring any variable.
   if (loads_variables_) return;
   std::vector<const Read*> unwritten;
-  for (const auto& [upper, read] : reads_) {
+  for (const auto& entry : reads_) {
+    const std::string& upper = entry.first;
+    const Read& read = entry.second;
     // Set by the player itself: system variables and the last error.
     if (writes_.count(upper) || FindSystemVariable(read.name) >= 0 || upper == "LASTERROR")
       continue;
