@@ -11,6 +11,9 @@ packages=(
   qt6-base-dev libgl-dev xvfb xauth
   python3
   libcanberra-dev libpulse-dev
+  libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
+  libwmf-dev libemf2svg-dev librsvg2-dev
+  imagemagick libwmf-bin emf2svg librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do
