@@ -1,4 +1,5 @@
-// PCX, written here: 1 bit (mono), 1 bit in 2 to 4 planes and 2 or 4 bits
+// PCX, written here: 1 bit (mono: the header's first two colours, or black
+// and white), 1 bit in 2 to 4 planes and 2 or 4 bits
 // in one plane (header palette), 8 bits with the 256-colour palette at the
 // end, and 24 or 32 bits as three or four 8-bit planes; run-length encoded
 // or raw. Scan lines are decoded one at a time.
@@ -120,7 +121,8 @@ bool DecodePcx(std::string_view b, const DecodeLimits& limits, ImageBuffer* out,
     } else {
       for (int i = 0; i < 256; ++i) palette[i][0] = palette[i][1] = palette[i][2] = static_cast<uint8_t>(i);
     }
-  } else if (h.bits == 1 && h.planes == 1) {
+  } else if (h.bits == 1 && h.planes == 1 && std::equal(palette[0], palette[0] + 3, palette[1])) {
+    // Mono without a usable header palette: set bits are white.
     palette[0][0] = palette[0][1] = palette[0][2] = 0;
     palette[1][0] = palette[1][1] = palette[1][2] = 255;
   }

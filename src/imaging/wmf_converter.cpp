@@ -1,7 +1,6 @@
 // WMF to SVG through libwmf's SVG device. The records are walked first: a
 // file whose records run past its end, or whose point and text counts do not
 // fit their records, is refused before libwmf sees it.
-#include <cstdlib>
 #include <cstring>
 
 #include <libwmf/api.h>
@@ -103,8 +102,7 @@ std::optional<std::string> WmfToSvg(std::string_view wmf, std::string* error) {
   wmf_stream_destroy(api, device->out, &text, &length);
   std::optional<std::string> svg;
   if (err == wmf_E_None && text) svg.emplace(text, length);
-  std::free(text);
-  wmf_api_destroy(api);
+  wmf_api_destroy(api);  // frees the text too: libwmf keeps what it allocates
   if (!svg) *error = "WMF: cannot convert";
   return svg;
 }
