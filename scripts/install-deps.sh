@@ -12,7 +12,7 @@ packages=(
   python3
   libcanberra-dev libpulse-dev
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
-  libwmf-dev fonts-urw-base35 libemf2svg-dev librsvg2-dev
+  libwmf-dev fonts-urw-base35 libemf2svg-dev libuemf-dev librsvg2-dev
   imagemagick libwmf-bin emf2svg librsvg2-bin
 )
 missing=()

@@ -102,7 +102,11 @@ bool DecodePcx(std::string_view b, const DecodeLimits& limits, ImageBuffer* out,
   PcxHeader h;
   if (!ParseHeader(b, &h, error)) return false;
   const bool alpha = h.bits == 8 && h.planes == 4;
-  if (!AllocateImage(out, h.width, h.height, alpha, limits)) {
+  // Scan lines may be padded, but not so far that reading them costs more
+  // than the picture itself.
+  const int64_t line_bytes = static_cast<int64_t>(h.bytes_per_line) * h.planes;
+  if (line_bytes * h.height > 4 * limits.max_pixels + (1 << 20) ||
+      !AllocateImage(out, h.width, h.height, alpha, limits)) {
     *error = "PCX: too large";
     return false;
   }
