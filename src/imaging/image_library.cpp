@@ -40,22 +40,15 @@ bool DecodeFullSize(ImageFormat format, std::string_view b, const DecodeLimits& 
       Animation first;
       if (!DecodeGifFrames(b, 1, limits, &first, error)) return false;
       *out = std::move(first.frames.front().image);
+      // The plane stays when the header says the picture has transparency.
+      ImageInfo info;
+      if (ReadGifInfo(b, &info) && !info.alpha) out->alpha.clear();
       return true;
     }
     default: break;
   }
   *error = "not a picture";
   return false;
-}
-
-// Alpha that says nothing (every pixel opaque) is dropped for GIF, whose
-// decoder always makes the plane, so a frame covering the canvas without
-// transparency reads as opaque, as its header said.
-void DropOpaqueAlpha(ImageBuffer* image) {
-  for (uint8_t a : image->alpha) {
-    if (a != 255) return;
-  }
-  image->alpha.clear();
 }
 
 // Reads up to `n` bytes from the start of the file.
@@ -129,7 +122,6 @@ std::optional<ImageBuffer> DecodeImage(std::string_view bytes, const DecodeOptio
     }
   } else {
     ok = DecodeFullSize(format, bytes, options.limits, &image, &reason);
-    if (ok && format == ImageFormat::kGif) DropOpaqueAlpha(&image);
     if (ok && reduction > 1) image = ReduceImage(image, reduction);
   }
   if (!ok) {

@@ -74,10 +74,16 @@ std::unique_ptr<TIFF, TiffCloser> Open(MemoryFile* file, const DecodeLimits& lim
   return std::unique_ptr<TIFF, TiffCloser>(t);
 }
 
+// As the RGBA reader decides: an alpha extra sample, or four samples of RGB
+// without any extra sample named.
 bool HasAlpha(TIFF* t) {
   uint16_t count = 0;
   uint16_t* kinds = nullptr;
-  if (!TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds)) return false;
+  if (!TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &count, &kinds)) {
+    uint16_t photometric = 0, samples = 0;
+    return TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric) && photometric == PHOTOMETRIC_RGB &&
+           TIFFGetFieldDefaulted(t, TIFFTAG_SAMPLESPERPIXEL, &samples) && samples == 4;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     if (kinds[i] == EXTRASAMPLE_ASSOCALPHA || kinds[i] == EXTRASAMPLE_UNASSALPHA) return true;
   }

@@ -51,6 +51,10 @@ bool RecordsHoldTogether(std::string_view b) {
   const std::string_view body = b.substr(kPlaceable);
   const uint32_t type = Le16(body, 0), header_words = Le16(body, 2);
   if ((type != 1 && type != 2) || header_words != 9) return false;
+  // libwmf allocates a buffer of the largest record's size as the header
+  // states it: no record can be larger than the file.
+  const uint64_t max_record_words = Le32(body, 12);
+  if (max_record_words < 3 || max_record_words * 2 > body.size()) return false;
   size_t at = kHeader;
   while (Has(body, at, 6)) {
     const uint32_t words = Le32(body, at), function = Le16(body, at + 4);
