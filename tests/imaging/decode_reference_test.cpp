@@ -131,6 +131,32 @@ TEST(ReducedDecode, JpegMatchesScaledLibjpegOutput) {
   }
 }
 
+// Without Adobe's marker, CMYK samples are plain inks (0 is no ink), where
+// ImageMagick takes every CMYK JPEG as Adobe-inverted: its inks are ours
+// turned round, and each light is the product of the two inverted inks.
+TEST(CmykJpeg, PlainInksWithoutTheAdobeMarker) {
+  const std::string path = FixturePath("jpeg_cmyk_plain.jpg");
+  const std::optional<ImageBuffer> ours = DecodeImageFile(path);
+  ASSERT_TRUE(ours);
+  const std::optional<std::string> inks =
+      testing::RunCommand(testing::ConvertTool() + " '" + path + "' -depth 8 cmyk:-");
+  ASSERT_TRUE(inks);
+  ASSERT_EQ(inks->size(), static_cast<size_t>(ours->width) * ours->height * 4);
+  int worst = 0;
+  for (size_t i = 0; i < inks->size() / 4; ++i) {
+    const auto* ink = reinterpret_cast<const uint8_t*>(inks->data() + i * 4);
+    for (int c = 0; c < 3; ++c) {
+      const int expected = (ink[c] * ink[3] + 127) / 255;
+      worst = std::max(worst, std::abs(ours->rgb[i * 3 + c] - expected));
+    }
+  }
+  EXPECT_LE(worst, 1);
+  // And it differs from the Adobe reading of the same samples.
+  const std::optional<ImageBuffer> adobe = DecodeImageFile(FixturePath("jpeg_cmyk_adobe.jpg"));
+  ASSERT_TRUE(adobe);
+  EXPECT_NE(adobe->rgb, ours->rgb);
+}
+
 // Other formats are reduced from the full decode by averaging blocks; odd
 // sizes round up.
 TEST(ReducedDecode, OtherFormatsAverageBlocks) {

@@ -372,6 +372,17 @@ def pam(path, with_alpha):
                  (W, H, depth, tupl)).encode() + bytes(data))
 
 
+def without_adobe_marker(jpeg):
+    """The same JPEG without its APP14 segment: CMYK read as plain inks."""
+    out, i = jpeg[:2], 2
+    while i + 4 <= len(jpeg) and jpeg[i] == 0xFF and jpeg[i + 1] != 0xDA:
+        length = struct.unpack_from(">H", jpeg, i + 2)[0]
+        if jpeg[i + 1] != 0xEE:
+            out += jpeg[i:i + 2 + length]
+        i += 2 + length
+    return out + jpeg[i:]
+
+
 def im(*args):
     subprocess.run([CONVERT, *args], check=True)
 
@@ -388,6 +399,8 @@ def make_with_imagemagick(tmp):
     im(rgb, "-quality", "92", "-strip", o("jpeg_rgb.jpg"))
     im(rgb, "-colorspace", "Gray", "-quality", "92", "-strip", o("jpeg_gray.jpg"))
     im(rgb, "-colorspace", "CMYK", "-quality", "92", "-strip", o("jpeg_cmyk_adobe.jpg"))
+    with open(o("jpeg_cmyk_adobe.jpg"), "rb") as f:
+        write("jpeg_cmyk_plain.jpg", without_adobe_marker(f.read()))
     im(rgb, "-interlace", "Plane", "-quality", "92", "-strip", o("jpeg_progressive.jpg"))
     im(big, "-quality", "90", "-strip", o("jpeg_64x48.jpg"))
     # PNG
