@@ -124,7 +124,7 @@ struct Field {
   explicit Field(uint32_t m) : mask(m) {
     if (m == 0) return;
     shift = std::countr_zero(m);
-    bits = std::min(8 + 24, std::popcount(m));
+    bits = std::popcount(m);
   }
   uint8_t Get(uint32_t px) const {
     if (bits == 0) return 0;

@@ -54,7 +54,8 @@ struct AnimationFrame {
 struct Animation {
   int width = 0;
   int height = 0;
-  // From the looping extension: 0 forever, n repeats; -1 without one (play once).
+  // As the looping extension stores it: 0 forever, n repeats after the first
+  // pass; -1 without the extension (one pass).
   int loop_count = -1;
   std::vector<AnimationFrame> frames;
 };
