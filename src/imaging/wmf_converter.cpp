@@ -1,6 +1,7 @@
-// WMF to SVG through libwmf's SVG device. The records are walked first: a
-// file whose records run past its end, or whose point and text counts do not
-// fit their records, is refused before libwmf sees it.
+// WMF to SVG through libwmf's SVG device, images inline. The records are
+// walked first: a file whose records run past its end, whose point and text
+// counts or bitmaps do not fit their records, is refused before libwmf sees
+// it.
 #include <cstring>
 
 #include <libwmf/api.h>
@@ -18,6 +19,48 @@ using bytes::Le32;
 
 constexpr size_t kPlaceable = 22;
 constexpr size_t kHeader = 18;
+
+// Where the bitmap starts in the parameters of a record that carries one
+// (bytes), or -1.
+int BitmapOffset(uint32_t function) {
+  switch (function) {
+    case 0x0940: return 16;  // DIBBitBlt
+    case 0x0B41: return 20;  // DIBStretchBlt
+    case 0x0F43: return 22;  // StretchDIB
+    case 0x0D33: return 18;  // SetDIBitsToDevice
+    case 0x0142: return 4;   // DIBCreatePatternBrush
+    default: return -1;
+  }
+}
+
+// A device-independent bitmap whose header, palette and (uncompressed) rows
+// fit in the bytes the record gives it.
+bool BitmapFits(std::string_view dib) {
+  if (!Has(dib, 0, 16)) return false;
+  const uint32_t header = Le32(dib, 0);
+  if (header < 12 || !Has(dib, 0, header)) return false;
+  int64_t width, height;
+  uint32_t bits, compression = 0, colours = 0;
+  if (header == 12) {
+    width = Le16(dib, 4);
+    height = Le16(dib, 6);
+    bits = Le16(dib, 10);
+  } else {
+    if (header < 40) return false;
+    width = bytes::LeS32(dib, 4);
+    height = bytes::LeS32(dib, 8);
+    bits = Le16(dib, 14);
+    compression = Le32(dib, 16);
+    colours = Le32(dib, 32);
+  }
+  if (height < 0) height = -height;
+  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return false;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (compression > 3 || colours > 256) return false;
+  const uint64_t palette = bits <= 8 ? (colours ? colours : 1u << bits) * (header == 12 ? 3 : 4) : 0;
+  const uint64_t rows = compression == 0 ? ((width * bits + 31) / 32) * 4 * height : 0;
+  return header + palette + (compression == 3 ? 12 : 0) + rows <= dib.size();
+}
 
 // Words of parameters a record needs, from its counts; 0 when it has none
 // to check.
@@ -62,9 +105,41 @@ bool RecordsHoldTogether(std::string_view b) {
     if (function == 0) return true;  // end of the metafile
     const std::string_view params = body.substr(at + 6, size_t{words} * 2 - 6);
     if (NeededWords(function, params) > params.size() / 2) return false;
+    const int bitmap = BitmapOffset(function);
+    // Records without room for a bitmap are the forms that carry none.
+    if (bitmap >= 0 && params.size() > static_cast<size_t>(bitmap) + 2 &&
+        !BitmapFits(params.substr(static_cast<size_t>(bitmap)))) {
+      return false;
+    }
     at += size_t{words} * 2;
   }
   return false;  // no end record
+}
+
+// libwmf's SVG device declares no namespaces and places each image twice
+// (its box, then a transform repeating the placement in other units), so
+// librsvg refuses the file or draws images far away: both are mended.
+std::string MendSvg(std::string svg) {
+  const size_t root = svg.find("<svg");
+  if (root != std::string::npos) {
+    const size_t end = svg.find('>', root);
+    const std::string_view tag = std::string_view(svg).substr(root, end - root);
+    std::string names;
+    if (tag.find("xmlns=") == std::string_view::npos) names += " xmlns=\"http://www.w3.org/2000/svg\"";
+    if (tag.find("xmlns:xlink=") == std::string_view::npos) {
+      names += " xmlns:xlink=\"http://www.w3.org/1999/xlink\"";
+    }
+    svg.insert(root + 4, names);
+  }
+  for (size_t at = svg.find("<image"); at != std::string::npos; at = svg.find("<image", at + 1)) {
+    const size_t end = svg.find('>', at);
+    const size_t transform = svg.find("transform=\"", at);
+    if (transform == std::string::npos || transform > end) continue;
+    const size_t close = svg.find('"', transform + 11);
+    if (close == std::string::npos) break;
+    svg.erase(transform, close + 1 - transform);
+  }
+  return svg;
 }
 
 }  // namespace
@@ -105,7 +180,7 @@ std::optional<std::string> WmfToSvg(std::string_view wmf, std::string* error) {
   unsigned long length = 0;
   wmf_stream_destroy(api, device->out, &text, &length);
   std::optional<std::string> svg;
-  if (err == wmf_E_None && text) svg.emplace(text, length);
+  if (err == wmf_E_None && text) svg.emplace(MendSvg(std::string(text, length)));
   wmf_api_destroy(api);  // frees the text too: libwmf keeps what it allocates
   if (!svg) *error = "WMF: cannot convert";
   return svg;

@@ -208,8 +208,15 @@ struct MetafileCase {
   const char* to_svg;  // command writing the SVG of $in to $svg
 };
 
+// wmf2svg writes images without the xlink namespace and with a transform
+// that repeats their placement (the library mends both); the reference is
+// mended the same way so that rsvg-convert can read it.
 constexpr MetafileCase kMetafiles[] = {
     {"wmf_shapes.wmf", "wmf2svg -o \"$svg\" \"$in\""},
+    {"wmf_bitmap.wmf",
+     "wmf2svg --inline \"$in\" | sed -e 's|<svg |<svg xmlns=\"http://www.w3.org/2000/svg\" "
+     "xmlns:xlink=\"http://www.w3.org/1999/xlink\" |' -e 's|transform=\"matrix([^)]*)\"||' "
+     "> \"$svg\""},
     {"emf_shapes.emf", "emf2svg-conv -i \"$in\" -o \"$svg\" -w 96 -h 48"},
 };
 
@@ -239,8 +246,8 @@ TEST(Metafile, RenderedLikeTheConvertersAtAFixedSize) {
     ASSERT_EQ(ours->height, kH);
     const std::string dir = ::testing::TempDir();
     const std::string script = std::string("in='") + in + "' svg='" + dir + "/ref.svg' png='" + dir +
-                               "/ref.png'; " + c.to_svg +
-                               " >/dev/null 2>&1 && rsvg-convert -w 96 -h 48 \"$svg\" -o \"$png\"" +
+                               "/ref.png'; { " + c.to_svg +
+                               "; } >/dev/null 2>&1 && rsvg-convert -w 96 -h 48 \"$svg\" -o \"$png\"" +
                                " && cat \"$png\"";
     const std::optional<std::string> png = testing::RunCommand("sh -c '" + [&] {
       std::string quoted;

@@ -329,6 +329,31 @@ def make_wmf():
     write("wmf_shapes.wmf", placeable + struct.pack("<H", checksum) + header + b"".join(records))
 
 
+def make_wmf_with_bitmap():
+    """A rectangle and a 4 x 3 bitmap stretched over part of it (StretchDIB)."""
+    w, h = 4, 3
+    dib = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, 0, 0, 0, 0, 0)
+    dib += bmp_rows(w, h, 24, lambda x, y: bytes((x * 60, y * 100, 200 - x * 40)), False)
+    words = list(struct.unpack("<%dH" % (len(dib) // 2), dib))
+    records = [
+        wmf_record(0x020B, 0, 0),
+        wmf_record(0x020C, 480, 960),
+        wmf_record(0x02FC, 0, *colorref(240, 220, 120), 0),
+        wmf_record(0x012D, 0),
+        wmf_record(0x041B, 480, 960, 0, 0),
+        # StretchDIB: SRCCOPY, DIB colours, source h, w, y, x, destination h, w, y, x
+        wmf_record(0x0F43, 0x0020, 0x00CC, 0, h, w, 0, 0, 300, 600, 90, 180, *words),
+        wmf_record(0x0000),
+    ]
+    body_words = 9 + sum(len(r) for r in records) // 2
+    header = struct.pack("<HHHIHIH", 1, 9, 0x300, body_words, 1, max(len(r) for r in records) // 2, 0)
+    placeable = struct.pack("<IHhhhhHI", 0x9AC6CDD7, 0, 0, 0, 960, 480, 1440, 0)
+    checksum = 0
+    for i in range(10):
+        checksum ^= struct.unpack_from("<H", placeable, 2 * i)[0]
+    write("wmf_bitmap.wmf", placeable + struct.pack("<H", checksum) + header + b"".join(records))
+
+
 def emf_record(kind, payload):
     return struct.pack("<II", kind, 8 + len(payload)) + payload
 
@@ -451,6 +476,7 @@ def main():
     make_pcxs()
     make_icos(png)
     make_wmf()
+    make_wmf_with_bitmap()
     make_emf()
 
 
