@@ -202,6 +202,20 @@ TEST(BadInput, CutAndCorruptedFixturesNeverCrash) {
   EXPECT_GT(files, 30);
 }
 
+// A dashed ellipse a thousand million units wide would keep the renderer
+// busy for minutes; the drawing is refused at once.
+TEST(BadInput, FarReachingMetafileDrawingIsRefused) {
+  std::optional<std::string> emf = ReadImageBytes(testing::FixturePath("emf_shapes.emf"));
+  ASSERT_TRUE(emf);
+  ASSERT_EQ(emf->substr(224, 1), std::string(1, 42));  // the ellipse record
+  PutLe32(&*emf, 240, 0x40000000);                    // its right edge
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  EXPECT_FALSE(RenderMetafile(*emf, 64, 32, {}, &error));
+  EXPECT_EQ(error, "SVG: drawing reaches too far");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
 // A GIF of `frames` one-pixel frames on a size × size canvas.
 std::string GifOfFrames(int size, int frames) {
   std::string s = "GIF89a";
