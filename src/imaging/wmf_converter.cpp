@@ -18,6 +18,8 @@ using bytes::Le16;
 using bytes::Le32;
 
 constexpr size_t kPlaceable = 22;
+// Pixels of the largest bitmap a metafile may carry (a 2048 x 2048 picture).
+constexpr int64_t kLargestBitmap = int64_t{1} << 22;
 constexpr size_t kHeader = 18;
 
 // Where the bitmap starts in the parameters of a record that carries one
@@ -54,7 +56,8 @@ bool BitmapFits(std::string_view dib) {
     colours = Le32(dib, 32);
   }
   if (height < 0) height = -height;
-  if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return false;
+  // libwmf allocates the whole bitmap, then writes it out as inline PNG.
+  if (width <= 0 || height <= 0 || width * height > kLargestBitmap) return false;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
   if (compression > 3 || colours > 256) return false;
   const uint64_t palette = bits <= 8 ? (colours ? colours : 1u << bits) * (header == 12 ? 3 : 4) : 0;
@@ -106,9 +109,13 @@ bool RecordsHoldTogether(std::string_view b) {
     const std::string_view params = body.substr(at + 6, size_t{words} * 2 - 6);
     if (NeededWords(function, params) > params.size() / 2) return false;
     const int bitmap = BitmapOffset(function);
-    // Records without room for a bitmap are the forms that carry none.
-    if (bitmap >= 0 && params.size() > static_cast<size_t>(bitmap) + 2 &&
-        !BitmapFits(params.substr(static_cast<size_t>(bitmap)))) {
+    // The two block transfers have a form without a bitmap, one reserved
+    // word longer than their fixed part; every other form carries one.
+    const bool without_bitmap = (function == 0x0940 || function == 0x0B41) &&
+                                params.size() == static_cast<size_t>(bitmap) + 2;
+    if (bitmap >= 0 && !without_bitmap &&
+        (params.size() < static_cast<size_t>(bitmap) ||
+         !BitmapFits(params.substr(static_cast<size_t>(bitmap))))) {
       return false;
     }
     at += size_t{words} * 2;
