@@ -12,6 +12,9 @@ packages=(
   python3
   libcanberra-dev libpulse-dev
   fonts-liberation2 fonts-dejavu-core fonts-wine
+  libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
+  libwmf-dev fonts-urw-base35 libemf2svg-dev libuemf-dev librsvg2-dev
+  imagemagick libwmf-bin emf2svg librsvg2-bin
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,26 @@
+// The BMP decoder, and the same bytes as an icon's bitmap.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "imaging/decoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  folio::DecodeLimits limits;
+  limits.max_pixels = 1 << 18;
+  limits.max_animation_pixels = 4 << 20;
+  folio::ImageInfo info;
+  folio::ImageBuffer image;
+  std::string error;
+  folio::decoders::ReadBmpInfo(bytes, &info);
+  folio::decoders::DecodeBmp(bytes, limits, &image, &error);
+  folio::ImageBuffer icon;
+  folio::decoders::DecodeIconDib(bytes.substr(bytes.size() > 14 ? 14 : 0), limits, &icon, &error);
+  if (!image.empty() && (image.rgb.size() != size_t(image.width) * image.height * 3 ||
+                         int64_t{image.width} * image.height > limits.max_pixels)) {
+    __builtin_trap();
+  }
+  return 0;
+}
