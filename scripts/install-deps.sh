@@ -12,6 +12,11 @@ packages=(
   python3
   libcanberra-dev libpulse-dev
   fonts-liberation2 fonts-dejavu-core fonts-wine
+  # Media: sound and video, MIDI, the mixer and the test sound server, and
+  # the tools that generate the test media.
+  qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
+  libfluidsynth-dev fluid-soundfont-gm pulseaudio pulseaudio-utils sox gstreamer1.0-tools
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "objects/input_controls.h"
 #include "objects/object_kinds.h"
 #include "objects/shapes.h"
+#include "objects/timer_object.h"
 
 namespace folio {
 
@@ -26,6 +27,7 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
     r.Add(InputControlKindRows());
+    r.Add(TimerKindRows());
     return r;
   }();
   return kinds;
