@@ -72,6 +72,7 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   connect(&first_paint_fallback_, &QTimer::timeout, this, [this] { DoFirstPaint(); });
   host_ = std::make_unique<QtActionHost>(this);
   desktop_ = std::make_unique<QtDesktop>(this);
+  RegisterMediaObjectKinds();
   media_backend_ = std::make_unique<QtMediaBackend>();
   mixer_ = std::make_unique<PulseMixer>([this] { return media_->List().WaveLevel(); },
                                         [this](uint32_t v) { media_->List().SetWaveLevel(v); });

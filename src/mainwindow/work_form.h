@@ -23,6 +23,7 @@
 #include "mainwindow/clock_variables.h"
 #include "mainwindow/package_pictures.h"
 #include "mainwindow/window_geometry.h"
+#include "media/media_player_object.h"
 #include "media/media_service.h"
 #include "media/qt_media_backend.h"
 #include "objects/stage.h"

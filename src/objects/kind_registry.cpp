@@ -18,8 +18,9 @@ const ObjectKindRow* ObjectKindRegistry::Find(int type) const {
   return ObjectKindOf(type) ? rows_[static_cast<size_t>(type)] : nullptr;
 }
 
-const ObjectKindRegistry& BuiltinObjectKinds() {
-  static const ObjectKindRegistry kinds = [] {
+namespace {
+ObjectKindRegistry& Kinds() {
+  static ObjectKindRegistry kinds = [] {
     ObjectKindRegistry r;
     r.Add(BaseKindRows());
     r.Add(ShapeKindRows());
@@ -32,6 +33,11 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
   }();
   return kinds;
 }
+}  // namespace
+
+const ObjectKindRegistry& BuiltinObjectKinds() { return Kinds(); }
+
+void AddObjectKinds(std::span<const ObjectKindRow> rows) { Kinds().Add(rows); }
 
 TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint origin,
                              const ObjectKindRegistry& kinds) {
