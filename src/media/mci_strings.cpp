@@ -143,7 +143,7 @@ MciReply MciStrings::Open(const std::vector<std::string>& w) {
   std::string text;
   if (!d->stream) return Error(mcierr::kUnsupportedFunction);
   if (!d->stream->Open(path, &text))
-    return Error(text.find("not found") != std::string::npos || path.empty()
+    return Error(text == MciErrorText(mcierr::kFileNotFound) || path.empty()
                      ? mcierr::kFileNotFound
                      : mcierr::kInvalidFile);
   d->id = next_id_++;

@@ -6,6 +6,7 @@
 // a file writer.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>

@@ -210,6 +210,13 @@ int MediaList::RepeatCount(std::string_view name) const {
   return 0;
 }
 
+int64_t MediaList::Position(std::string_view name) const {
+  const std::string part = UpperCase(NamePart(name));
+  for (const Record& r : records_)
+    if (NamePart(r.file) == part && r.stream) return r.stream->Position();
+  return 0;
+}
+
 void MediaList::SetWaveLevel(uint32_t level) {
   wave_level_ = std::min<uint32_t>(level, 65535);
   for (Record& r : records_)

@@ -67,6 +67,8 @@ class MediaList {
   // File name parts (upper case) newest first, for tests and the trace.
   std::vector<std::string> Names() const;
   int RepeatCount(std::string_view name) const;
+  // The playing position of an item in ms (0 when none or a looping wave).
+  int64_t Position(std::string_view name) const;
 
   // The level of the player's own streams, 0..65535 ("Wave").
   uint32_t WaveLevel() const { return wave_level_; }

@@ -56,6 +56,12 @@ std::string ResolveMediaFile(const std::string& name, bool* named) {
   return p.ok() && std::filesystem::is_regular_file(p.path, ec) ? p.path : std::string();
 }
 
+// A variable name as notifications give it: upper case, in brackets.
+std::string Bracketed(const std::string& name) {
+  std::string up = UpperCase(name);
+  return up.starts_with("[") ? up : "[" + up + "]";
+}
+
 ObjectDesc PartDesc(int type, int tag, int32_t fill) {
   ObjectDesc d;
   d.type = type;
@@ -270,8 +276,7 @@ void TFolioMediaPlayer::OnVarChanged(const std::string& bracketed_name, const st
     Open();
     return;
   }
-  if (!open_ || playing_ || var_name_.empty() || "[" + UpperCase(var_name_) + "]" != bracketed_name)
-    return;
+  if (!open_ || playing_ || var_name_.empty() || Bracketed(var_name_) != bracketed_name) return;
   if (bar_) {
     bar_->OnVarChanged(bracketed_name, value);
     Seek(bar_->Value());
@@ -335,6 +340,12 @@ void TFolioMediaPlayer::BuildStrip() {
   }
   height += 6;
   ObjectDesc bd = PartDesc(static_cast<int>(ObjectKind::kTrackBar), 4, FillColor());
+  if (!var_name_.empty()) {
+    ObjectProperty var;
+    var.id = KW_VARNAME;
+    var.value = var.text = var_name_;
+    bd.properties.push_back(var);
+  }
   bar_ = new TFolioTrackBar(bd, strip_);
   bar_->on_change = [this](TFolioTrackBar*) { BarChanged(); };
   bar_->SetEnabledState(false);

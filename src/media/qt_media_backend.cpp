@@ -1,5 +1,7 @@
 #include "media/qt_media_backend.h"
 
+#include <algorithm>
+
 #include <fluidsynth.h>
 #include <pulse/pulseaudio.h>
 

@@ -1,6 +1,9 @@
 #include "objects/timer_object.h"
 
+#include <algorithm>
 #include <climits>
+
+#include <QPointer>
 #include <cstdlib>
 
 #include "actions/command_table.h"

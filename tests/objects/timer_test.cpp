@@ -47,7 +47,7 @@ class TimerTest : public ::testing::Test {
     d.w = d.h = 10;
     AddKeyword(d, KW_INTERVAL, std::to_string(interval), interval);
     AddKeyword(d, KW_OBJACTION, action);
-    AddKeyword(d, KW_VARNAME, "elapsed");
+    AddKeyword(d, KW_VARNAME, "[elapsed]");
     AddKeyword(d, KW_RUNONCE, run_once ? "1" : "0", run_once);
     AddKeyword(d, KW_AUTOSTOP, auto_stop ? "1" : "0", auto_stop);
     return dynamic_cast<TFolioTimer*>(CreateFolioObject(d, &bg));
