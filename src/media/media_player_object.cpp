@@ -51,7 +51,7 @@ std::string ResolveMediaFile(const std::string& name, bool* named) {
         LocateResult r = pkg->LocateFile(text);
         if (r.code == 1 || r.code == 2) return r.path;
       }
-  PathResult p = ToLinuxPath(text);
+  compat::PathResult p = compat::ToLinuxPath(text);
   std::error_code ec;
   return p.ok() && std::filesystem::is_regular_file(p.path, ec) ? p.path : std::string();
 }

@@ -25,7 +25,7 @@ std::string NamePart(std::string_view path) {
 
 // A file on disk by its Windows-style name (empty when there is none).
 std::string OnDisk(const std::string& name) {
-  PathResult r = ToLinuxPath(name);
+  compat::PathResult r = compat::ToLinuxPath(name);
   if (!r.ok()) return {};
   std::error_code ec;
   return std::filesystem::is_regular_file(r.path, ec) ? r.path : std::string();

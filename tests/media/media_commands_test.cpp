@@ -31,7 +31,7 @@ class MediaCommands : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
   // The Windows name of a test file.
-  std::string Name(const std::string& file) { return ToWindowsPath((dir_ / file).string()); }
+  std::string Name(const std::string& file) { return compat::ToWindowsPath((dir_ / file).string()); }
   void Run(const std::string& text) { RunAction(text, 0, 0, 0, "Test"); }
   std::string Var(const std::string& name) { return GetVariable(name); }
   std::vector<std::string> Names() { return media_.List().Names(); }
@@ -123,8 +123,8 @@ TEST_F(MediaCommands, TraceEventsFollowTheItem) {
   backend_.Find("a.wav")->Finish();
   Run("PlaySoundFile \"" + Name("b.wav") + "\" \"\"");
   Run("StopMedia \"SOUND\"");
-  EXPECT_EQ(events, (std::vector<std::string>{"open a.wav", "play a.wav", "end a.wav",
-                                              "open b.wav", "play b.wav", "stop b.wav"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"open A.WAV", "play A.WAV", "end A.WAV",
+                                              "open B.WAV", "play B.WAV", "stop B.WAV"}));
 }
 
 TEST(VideoPlacement, MinusOneTakesTheSourceSizeAndCentres) {
@@ -148,8 +148,8 @@ TEST_F(MediaCommands, MciStringsAnswerTheirResults) {
   };
   const std::string file = Name("e.mp3");
   const Case cases[] = {
-      {"open \"" + file + "\" alias song wait", "0", "1"},
-      {"open \"" + file + "\" alias SONG", "289", ""},
+      {"open " + file + " alias song wait", "0", "1"},
+      {"open " + file + " alias SONG", "289", ""},
       {"status song length", "0", "1000"},
       {"status song mode", "0", "stopped"},
       {"set song time format milliseconds", "0", ""},
@@ -174,18 +174,17 @@ TEST_F(MediaCommands, MciStringsAnswerTheirResults) {
       {"set song audio all off", "0", ""},
       {"set song door open", "274", ""},
       {"window song state show", "274", ""},
-      {"save song \"c:\\out.wav\"", "261", ""},
+      {"save song c:\\out.wav", "261", ""},
       {"record song", "261", ""},
       {"frobnicate song", "261", ""},
       {"play never", "263", ""},
       {"", "267", ""},
-      {"play \"song", "294", ""},
       {"sysinfo all quantity", "0", "1"},
       {"sysinfo all name 1", "0", "song"},
       {"close song", "0", ""},
       {"status song mode", "263", ""},
-      {"open \"" + Name("none.wav") + "\" alias x", "275", ""},
-      {"open \"" + Name("video.avi") + "\" alias v", "0", "2"},
+      {"open " + Name("none.wav") + " alias x", "275", ""},
+      {"open " + Name("video.avi") + " alias v", "0", "2"},
       {"where v destination", "0", "0 0 160 120"},
       {"put v destination at 0 0 10 10", "0", ""},
       {"close all", "0", ""},
@@ -200,6 +199,13 @@ TEST_F(MediaCommands, MciStringsAnswerTheirResults) {
     else
       EXPECT_EQ(Var("LastError"), MciErrorText(std::stoi(c.result))) << c.command;
   }
+}
+
+TEST(MciWords, QuotesHoldBlanks) {
+  std::vector<std::string> w;
+  EXPECT_TRUE(SplitMciWords("open  \"a b.wav\" alias x", &w));
+  EXPECT_EQ(w, (std::vector<std::string>{"open", "a b.wav", "alias", "x"}));
+  EXPECT_FALSE(SplitMciWords("play \"song", &w));
 }
 
 TEST_F(MediaCommands, VolumeRoundTripsEveryLevel) {

@@ -28,6 +28,7 @@ void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer 
   p.id = id;
   p.value = p.text = text;
   p.integer = integer;
+  p.boolean = integer != 0;
   d.properties.push_back(p);
 }
 
@@ -64,7 +65,7 @@ class MediaPlayerTest : public ::testing::Test {
     p->OnPageShown(false, QRect());
     return p;
   }
-  std::string Song() { return ToWindowsPath((dir_ / "song.mp3").string()); }
+  std::string Song() { return compat::ToWindowsPath((dir_ / "song.mp3").string()); }
   test::FakeStream* Stream() { return backend_.live.empty() ? nullptr : backend_.live.front(); }
   void Flush() {
     stage_.RunPosted();
@@ -159,7 +160,7 @@ TEST_F(MediaPlayerTest, LeavingThePageClosesAndWritesZero) {
 }
 
 TEST_F(MediaPlayerTest, MissingFilesGiveTheObjectsOwnText) {
-  TFolioMediaPlayer* p = Add(ToWindowsPath((dir_ / "gone.mp3").string()), false);
+  TFolioMediaPlayer* p = Add(compat::ToWindowsPath((dir_ / "gone.mp3").string()), false);
   EXPECT_FALSE(p->IsOpen());
   EXPECT_EQ(GetVariable("LastError"), "Fichier introuvable !");
   Cmd(p, cmd::kMediaPlayerPlay);  // nothing open: nothing happens

@@ -22,6 +22,7 @@ void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer 
   p.id = id;
   p.value = p.text = text;
   p.integer = integer;
+  p.boolean = integer != 0;
   d.properties.push_back(p);
 }
 
