@@ -49,7 +49,9 @@ void StartShortWave(benchmark::State& state) {
   MediaList list(backend);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    list.Play({.path = path}, nullptr);
+    PlayRequest request;
+    request.path = path;
+    list.Play(request, nullptr);
     double seconds = 0;
     for (;;) {
       QCoreApplication::processEvents(QEventLoop::AllEvents, 1);

@@ -4,9 +4,9 @@
 set -euo pipefail
 out=${1:?folder}
 mkdir -p "$out"
-sox -n -r 44100 -c 1 "$out/tone.wav" synth 0.3 sine 440 vol 0.5
-sox -n -r 44100 -c 1 "$out/long.wav" synth 1.0 sine 660 vol 0.5
-sox -n -r 44100 -c 1 "$out/beep.mp3" synth 0.5 sine 880 vol 0.5 2>/dev/null ||
+sox -n -r 44100 -b 16 -c 1 "$out/tone.wav" synth 0.3 sine 440 vol 0.5
+sox -n -r 44100 -b 16 -c 1 "$out/long.wav" synth 1.0 sine 660 vol 0.5
+sox -n -r 44100 -b 16 -c 1 "$out/beep.mp3" synth 0.5 sine 880 vol 0.5 2>/dev/null ||
   cp "$out/tone.wav" "$out/beep.mp3"
 : > "$out/empty.wav"
 head -c 30 "$out/tone.wav" > "$out/truncated.wav"

@@ -17,6 +17,8 @@
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 #include "common/codepage.h"
 #include "media/mci_strings.h"
@@ -125,13 +127,11 @@ class QtStream : public MediaStream {
       *error = MciErrorText(mcierr::kInvalidFile);
       return false;
     }
+    if (player_.hasVideo()) video_size_ = ReadVideoSize();
     return true;
   }
   bool HasVideo() const override { return player_.hasVideo(); }
-  QSize VideoSize() const override {
-    QSize s = player_.metaData().value(QMediaMetaData::Resolution).toSize();
-    return s.isValid() ? s : QSize(320, 240);
-  }
+  QSize VideoSize() const override { return video_size_; }
   int64_t Length() const override { return player_.duration(); }
   int64_t Position() const override { return ended_ ? player_.duration() : player_.position(); }
   void Seek(int64_t ms) override {
@@ -157,6 +157,32 @@ class QtStream : public MediaStream {
   void SetVideoSink(QVideoSink* sink) override { player_.setVideoSink(sink); }
 
  private:
+  // The source size: from the stream's facts, else from the first frame
+  // of a paused (prerolled) pipeline.
+  QSize ReadVideoSize() {
+    for (const QMediaMetaData& track : player_.videoTracks()) {
+      QSize s = track.value(QMediaMetaData::Resolution).toSize();
+      if (s.isValid()) return s;
+    }
+    QSize s = player_.metaData().value(QMediaMetaData::Resolution).toSize();
+    if (s.isValid()) return s;
+    QVideoSink probe;
+    QEventLoop loop;
+    QObject::connect(&probe, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& f) {
+      if (f.isValid()) s = f.size();
+      loop.quit();
+    });
+    QTimer::singleShot(kLoadTimeoutMs / 5, &loop, &QEventLoop::quit);
+    player_.setVideoSink(&probe);
+    audio_.setMuted(true);
+    player_.pause();
+    loop.exec();
+    player_.stop();
+    player_.setPosition(0);
+    player_.setVideoSink(nullptr);
+    audio_.setMuted(false);
+    return s.isValid() ? s : QSize(320, 240);
+  }
   bool Settled() const {
     auto st = player_.mediaStatus();
     return st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::InvalidMedia ||
@@ -185,6 +211,7 @@ class QtStream : public MediaStream {
   QAudioOutput audio_;
   QTemporaryFile midi_, wave_;
   bool ended_ = false;
+  QSize video_size_;
 };
 
 // ---- PulseAudio ----------------------------------------------------------
