@@ -65,6 +65,21 @@ void StartShortWave(benchmark::State& state) {
 }
 BENCHMARK(StartShortWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The parts: opening (loading) alone.
+void OpenShortWave(benchmark::State& state) {
+  EnsureApp();
+  const std::string path = QDir::tempPath().toStdString() + "/folio-bench-tone2.wav";
+  WriteTone(path, 300);
+  QtMediaBackend backend;
+  for (auto _ : state) {
+    auto stream = backend.NewStream();
+    std::string error;
+    stream->Open(path, &error);
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(OpenShortWave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 }  // namespace
 }  // namespace folio
 

@@ -6,6 +6,7 @@
 #include <pulse/pulseaudio.h>
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -29,6 +31,18 @@ namespace {
 
 // How long opening a file may wait for the back end to load it.
 constexpr int kLoadTimeoutMs = 5000;
+
+// Lets events run until `done` or `ms` have passed: a bounded wait that a
+// back end that never answers cannot turn into a hang.
+template <class Done>
+void WaitUntil(Done done, int ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QThread::msleep(1);
+  }
+}
 
 const char* const kSoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
                                    "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
@@ -114,14 +128,7 @@ class QtStream : public MediaStream {
       }
     }
     player_.setSource(QUrl::fromLocalFile(playable));
-    QEventLoop loop;
-    QTimer timeout;
-    timeout.setSingleShot(true);
-    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::mediaStatusChanged, &loop, &QEventLoop::quit);
-    QObject::connect(&player_, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    timeout.start(kLoadTimeoutMs);
-    while (timeout.isActive() && !Settled()) loop.exec();
+    WaitUntil([this] { return Settled(); }, kLoadTimeoutMs);
     if (player_.mediaStatus() != QMediaPlayer::LoadedMedia || player_.error() != QMediaPlayer::NoError) {
       player_.setSource(QUrl());
       *error = MciErrorText(mcierr::kInvalidFile);
@@ -167,16 +174,13 @@ class QtStream : public MediaStream {
     QSize s = player_.metaData().value(QMediaMetaData::Resolution).toSize();
     if (s.isValid()) return s;
     QVideoSink probe;
-    QEventLoop loop;
-    QObject::connect(&probe, &QVideoSink::videoFrameChanged, &loop, [&](const QVideoFrame& f) {
+    QObject::connect(&probe, &QVideoSink::videoFrameChanged, [&s](const QVideoFrame& f) {
       if (f.isValid()) s = f.size();
-      loop.quit();
     });
-    QTimer::singleShot(kLoadTimeoutMs / 5, &loop, &QEventLoop::quit);
     player_.setVideoSink(&probe);
     audio_.setMuted(true);
     player_.pause();
-    loop.exec();
+    WaitUntil([&s] { return s.isValid(); }, kLoadTimeoutMs / 5);
     player_.stop();
     player_.setPosition(0);
     player_.setVideoSink(nullptr);
@@ -301,13 +305,7 @@ bool QtMediaBackend::PlayLoopingWave(const std::string& path) {
   looping_ = std::make_unique<QSoundEffect>();
   looping_->setSource(QUrl::fromLocalFile(file));
   looping_->setLoopCount(QSoundEffect::Infinite);
-  QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(looping_.get(), &QSoundEffect::statusChanged, &loop, &QEventLoop::quit);
-  timeout.start(kLoadTimeoutMs);
-  while (timeout.isActive() && looping_->status() == QSoundEffect::Loading) loop.exec();
+  WaitUntil([this] { return looping_->status() != QSoundEffect::Loading; }, kLoadTimeoutMs);
   if (looping_->status() != QSoundEffect::Ready) {
     looping_.reset();
     return false;
