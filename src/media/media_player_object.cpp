@@ -18,6 +18,7 @@
 #include "objects/buttons.h"
 #include "objects/colors.h"
 #include "objects/kind_registry.h"
+#include "objects/picture_loader.h"
 #include "objects/track_bar.h"
 #include "package/package.h"
 #include "publication/keywords.h"
@@ -315,10 +316,30 @@ void TFolioMediaPlayer::UpdateButtons() {
       buttons_[i]->SetEnabledState(enabled[size_t(i)]);
 }
 
+namespace {
+// The strip's pictures (code-page names): three frames side by side for a
+// button; the thumb and the track of the position bar.
+const char* const kButtonPictures[3] = {"Lecteur_multim\xE9" "dia_Bouton_Lire.png",
+                                        "Lecteur_multim\xE9" "dia_Bouton_Pause.png",
+                                        "Lecteur_multim\xE9" "dia_Bouton_Stopper.png"};
+const char* const kThumbPicture = "Potentiom\xE8tre_Bouton.png";
+const char* const kTrackPicture = "Potentiom\xE8tre_Guide.png";
+
+void AddText(ObjectDesc& d, int id, const std::string& text) {
+  ObjectProperty p;
+  p.id = id;
+  p.value = p.text = text;
+  d.properties.push_back(p);
+}
+}  // namespace
+
 void TFolioMediaPlayer::BuildStrip() {
   if (strip_) return;
   strip_ = new QWidget(this);
   strip_->setAutoFillBackground(true);
+  QPalette pal = strip_->palette();
+  pal.setColor(QPalette::Window, ColorFromWin(FillColor()));
+  strip_->setPalette(pal);
   int x = 0, height = 0;
   const std::function<void()> clicks[3] = {
       [this] { Play(true); },
@@ -331,6 +352,16 @@ void TFolioMediaPlayer::BuildStrip() {
   for (int i = 0; i < 3; ++i) {
     ObjectDesc d = PartDesc(static_cast<int>(ObjectKind::kPushButton), i + 1, FillColor());
     auto* b = new StripButton(d, strip_, clicks[i]);
+    b->SetFillPattern(1);
+    b->SetBevelWidth(0);
+    const QImage picture = LoadPicture(kButtonPictures[i]);
+    if (!picture.isNull()) {
+      b->SetImageStyle(fobsLibrary);
+      b->SetLibImage(kButtonPictures[i]);
+      b->resize(picture.width() / 3, picture.height());
+    } else {
+      b->resize(20, 20);
+    }
     b->SetEnabledState(false);
     b->move(x, 0);
     b->show();
@@ -340,23 +371,29 @@ void TFolioMediaPlayer::BuildStrip() {
   }
   height += 6;
   ObjectDesc bd = PartDesc(static_cast<int>(ObjectKind::kTrackBar), 4, FillColor());
-  if (!var_name_.empty()) {
-    ObjectProperty var;
-    var.id = KW_VARNAME;
-    var.value = var.text = var_name_;
-    bd.properties.push_back(var);
+  if (!var_name_.empty()) AddText(bd, KW_VARNAME, var_name_);
+  int thumb_h = 20, track_h = 20;
+  bar_limit_ = 100;
+  if (QImage thumb = LoadPicture(kThumbPicture); !thumb.isNull()) {
+    thumb_h = thumb.height() + 4;
+    AddText(bd, KW_THUMBIMAGE, kThumbPicture);
   }
+  if (QImage track = LoadPicture(kTrackPicture); !track.isNull()) {
+    track_h = track.height() + 4;
+    bar_limit_ = track.width();
+    AddText(bd, KW_TRACKIMAGE, kTrackPicture);
+  }
+  const int h = std::max(thumb_h, track_h);
+  height = std::max(height, h);
   bar_ = new TFolioTrackBar(bd, strip_);
   bar_->on_change = [this](TFolioTrackBar*) { BarChanged(); };
   bar_->SetEnabledState(false);
-  bar_->move(x + 4, 0);
-  bar_->resize(bar_limit_, 16);
+  bar_->setGeometry(x + 4, 0, bar_limit_, h - 4);
   bar_->show();
-  height = std::max(height, 24);
-  const int y = height / 2;
+  const int y = height / 2 + (LineWidth() > 0 ? 1 : 0);
   for (StripButton* b : buttons_) b->move(b->x(), y - b->height() / 2);
   bar_->move(bar_->x(), y - bar_->height() / 2);
-  strip_->setFixedHeight(height);
+  strip_->setFixedHeight(LineWidth() > 0 ? height + 1 : height);
   strip_->show();
   Layout();
 }
