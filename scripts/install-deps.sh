@@ -15,6 +15,11 @@ packages=(
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev
   libwmf-dev fonts-urw-base35 libemf2svg-dev libuemf-dev librsvg2-dev
   imagemagick libwmf-bin emf2svg librsvg2-bin
+  # Media: sound and video, MIDI, the mixer and the test sound server, and
+  # the tools that generate the test media.
+  qt6-multimedia-dev libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-pulseaudio
+  libfluidsynth-dev fluid-soundfont-gm pulseaudio pulseaudio-utils sox gstreamer1.0-tools
 )
 missing=()
 for p in "${packages[@]}"; do

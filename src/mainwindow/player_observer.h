@@ -23,6 +23,9 @@ class PlayerObserver {
   virtual void DialogAnswered(std::string_view /*kind*/, const std::string& /*title*/,
                               const std::string& /*text*/,
                               const std::vector<std::string>& /*buttons*/, int /*answer*/) {}
+  // A media item of the media commands: `op` "open", "play", "stop" or
+  // "end"; `file` its file name part.
+  virtual void MediaEvent(std::string_view /*op*/, const std::string& /*file*/) {}
 };
 
 }  // namespace folio

@@ -74,6 +74,18 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   connect(&first_paint_fallback_, &QTimer::timeout, this, [this] { DoFirstPaint(); });
   host_ = std::make_unique<QtActionHost>(this);
   desktop_ = std::make_unique<QtDesktop>(this);
+  RegisterMediaObjectKinds();
+  media_backend_ = std::make_unique<QtMediaBackend>();
+  mixer_ = std::make_unique<PulseMixer>([this] { return media_->List().WaveLevel(); },
+                                        [this](uint32_t v) { media_->List().SetWaveLevel(v); });
+  media_ = std::make_unique<MediaService>(*media_backend_, mixer_.get());
+  media_->display_parent = [this] { return ClientArea(); };
+  media_->page_area = [this] {
+    return page_list_ ? QRect(PageAreaOffset(), page_list_->PageArea().size()) : QRect();
+  };
+  media_->List().report = [this](std::string_view op, const std::string& file) {
+    if (observer_) observer_->MediaEvent(op, file);
+  };
   session_.AddInstaller([this](Runtime& rt) { InstallInRuntime(rt); });
 }
 
@@ -87,10 +99,13 @@ void TWorkForm::InstallInRuntime(Runtime& rt) {
   };
   RegisterCoreCommandModules(rt);
   InstallMainWindowCommands(rt, this);
+  media_->Install(rt);
 }
 
 TWorkForm::~TWorkForm() {
   qApp->removeEventFilter(this);
+  media_->List().report = nullptr;
+  media_->Shutdown();
   // The pages and their objects go while the publication's runtime stands.
   for (TFOPageList* pl : canvas_->findChildren<TFOPageList*>()) {
     pl->SetStage(nullptr);
@@ -667,6 +682,7 @@ void TWorkForm::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  media_->Shutdown();
   CloseAndDestroy();
   finished_ = true;
   exit_code_ = 0;

@@ -23,6 +23,9 @@
 #include "mainwindow/clock_variables.h"
 #include "mainwindow/package_pictures.h"
 #include "mainwindow/window_geometry.h"
+#include "media/media_player_object.h"
+#include "media/media_service.h"
+#include "media/qt_media_backend.h"
 #include "objects/stage.h"
 #include "session/session.h"
 
@@ -181,6 +184,10 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   std::unique_ptr<QtActionHost> host_;
   PlayerObserver* observer_ = nullptr;
   std::unique_ptr<QtDesktop> desktop_;
+  // The media commands' back end, mixer and list; everything stops at close.
+  std::unique_ptr<QtMediaBackend> media_backend_;
+  std::unique_ptr<PulseMixer> mixer_;
+  std::unique_ptr<MediaService> media_;
   QCursor cursors_[4];  // by slot; 0 unused
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;

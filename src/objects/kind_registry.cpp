@@ -6,6 +6,7 @@
 #include "objects/input_controls.h"
 #include "objects/object_kinds.h"
 #include "objects/shapes.h"
+#include "objects/timer_object.h"
 
 namespace folio {
 
@@ -17,8 +18,9 @@ const ObjectKindRow* ObjectKindRegistry::Find(int type) const {
   return ObjectKindOf(type) ? rows_[static_cast<size_t>(type)] : nullptr;
 }
 
-const ObjectKindRegistry& BuiltinObjectKinds() {
-  static const ObjectKindRegistry kinds = [] {
+namespace {
+ObjectKindRegistry& Kinds() {
+  static ObjectKindRegistry kinds = [] {
     ObjectKindRegistry r;
     r.Add(BaseKindRows());
     r.Add(ShapeKindRows());
@@ -26,10 +28,16 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
     r.Add(InputControlKindRows());
+    r.Add(TimerKindRows());
     return r;
   }();
   return kinds;
 }
+}  // namespace
+
+const ObjectKindRegistry& BuiltinObjectKinds() { return Kinds(); }
+
+void AddObjectKinds(std::span<const ObjectKindRow> rows) { Kinds().Add(rows); }
 
 TFolioObj* CreateFolioObject(const ObjectDesc& desc, QWidget* parent, QPoint origin,
                              const ObjectKindRegistry& kinds) {

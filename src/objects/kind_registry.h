@@ -58,9 +58,11 @@ class ObjectKindRegistry {
   std::array<const ObjectKindRow*, kLastObjectKind + 1> rows_{};
 };
 
-// The kinds this library implements, from the rows of each family. Built
-// once and only read afterwards.
+// The kinds this library implements, from the rows of each family, and the
+// rows a layer above adds (its families that need more than widgets, such
+// as the media player) through AddObjectKinds before the first page is built.
 const ObjectKindRegistry& BuiltinObjectKinds();
+void AddObjectKinds(std::span<const ObjectKindRow> rows);
 
 // Creates the object of `desc.type` from its row in `kinds` as a child of
 // `parent`, with its members or children when it is a group or container

@@ -10,18 +10,12 @@ std::string TFolioText::Info(ObjectInfo which) const {
   return TFolioDragObj::Info(which);
 }
 
-TFolioTimer::TFolioTimer(const ObjectDesc& desc, QWidget* parent) : TFolioObj(desc, parent) {
-  hide();
-}
-
 // ---- kinds ----------------------------------------------------------------
 
 namespace {
 
 constexpr ObjectKindRow kControlKinds[] = {
     {.kind = ObjectKind::kText, .create = CreatePlaced<TFolioText>},
-    // OBJACTION= of a timer is what it runs at each interval.
-    {.kind = ObjectKind::kTimer, .create = CreatePlaced<TFolioTimer>, .never_shown = true},
 };
 
 }  // namespace

@@ -18,16 +18,7 @@ class TFolioText : public TFolioDragObj {
   std::string Info(ObjectInfo which) const override;
 };
 
-// Never visible: it only runs its action at an interval.
-class TFolioTimer : public TFolioObj {
-  Q_OBJECT
- public:
-  TFolioTimer(const ObjectDesc& desc, QWidget* parent);
-  // A timer has no window to hand out.
-  QWidget* HandleWidget() override { return nullptr; }
-};
-
-// The rows of the text and the timer.
+// The row of the text.
 std::span<const ObjectKindRow> ControlKindRows();
 
 }  // namespace folio

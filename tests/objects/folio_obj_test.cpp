@@ -8,6 +8,7 @@
 #include "objects/groups.h"
 #include "objects/kind_registry.h"
 #include "objects/object_kinds.h"
+#include "objects/timer_object.h"
 #include "objects/shapes.h"
 #include "publication/keywords.h"
 #include "qt_app.h"
@@ -324,7 +325,11 @@ TEST(Factory, EveryTypeKeepsItsNumberAndKeywords) {
     EXPECT_EQ(obj->ObjType(), type);
     ASSERT_NE(obj->Property(KW_HINT), nullptr);
     EXPECT_EQ(obj->Property(KW_HINT)->text, "hint");
-    if (type != 7 && type != 11) {  // a line spans its end points; a combo box is its control's height
+    // A line spans its end points; a combo box is its control's height; a
+    // timer is always 32 x 32.
+    if (type == 15) {
+      EXPECT_EQ(obj->geometry(), QRect(1, 2, 32, 32));
+    } else if (type != 7 && type != 11) {
       EXPECT_EQ(obj->geometry(), QRect(1, 2, 3, 4)) << type;
     }
   }

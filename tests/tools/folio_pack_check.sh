@@ -173,6 +173,12 @@ known = {
     "tests/publications/nav_demo/pub": "examples/demo",
     "tests/publications/nav_commands/pub": {(E, 'GotoPage to a missing page "Nowhere"'),
                                             (E, "GotoPage where page changes are not allowed")},
+    # Its media files are generated for the run (fixtures.sh); MCIResponse is
+    # written by the media-control command.
+    "tests/publications/media_play/pub": {
+        *((W, f'file "{n}" is not in the package (found at run time only on disk beside the player)')
+          for n in ("tone.wav", "long.wav", "clip.avi", "nothere.wav")),
+        (W, "variable [MCIResponse] is read but written nowhere")},
     "tests/publications/runfolio/second.exe": {(W, "variable [kept] is read but written nowhere")},
     "tests/publications/runfolio_twice/second.exe": {(W, "variable [color] is read but written nowhere")},
     "tests/publications/runfolio_twice/keep_second.exe": "tests/publications/runfolio_twice/second.exe",

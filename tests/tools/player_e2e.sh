@@ -30,7 +30,15 @@ for dir in "$src"/tests/publications/*/; do
   [[ -n "$only" && "$name" != "$only" ]] && continue
   out="$work/$name"
   mkdir -p "$out"
-  for pub in "$dir"*/; do
+  # A case with generated files (fixtures.sh FOLDER) packs a copy of its
+  # publications with the files added.
+  pubs="$dir"
+  if [[ -x "${dir}fixtures.sh" ]]; then
+    cp -r "$dir" "$out/src" && "${dir}fixtures.sh" "$out/src" || {
+      echo "FAIL $name: cannot make its files"; failures=$((failures+1)); }
+    pubs="$out/src/"
+  fi
+  for pub in "$pubs"*/; do
     [[ -f "$pub/RUNTIME.PUB" ]] || continue
     base=$(basename "$pub")
     if [[ "$base" == *.exe ]]; then

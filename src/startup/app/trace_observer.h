@@ -2,6 +2,8 @@
 // the dialogs report to the trace, one JSON line an event.
 #pragma once
 
+#include "common/codepage.h"
+#include "common/json.h"
 #include "mainwindow/player_observer.h"
 #include "startup/app/automation.h"
 
@@ -18,6 +20,10 @@ class TraceObserver final : public PlayerObserver {
   void DialogAnswered(std::string_view kind, const std::string& title, const std::string& text,
                       const std::vector<std::string>& buttons, int answer) override {
     trace_.Dialog(kind, title, text, buttons, answer);
+  }
+  void MediaEvent(std::string_view op, const std::string& file) override {
+    std::string fields = ",\"op\":" + JsonString(op) + ",\"file\":" + JsonString(ToUtf8(file));
+    trace_.Raw("media", fields);
   }
 
  private:

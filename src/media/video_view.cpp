@@ -1,0 +1,30 @@
+#include "media/video_view.h"
+
+#include <QPainter>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+namespace folio {
+
+VideoView::VideoView(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
+  connect(sink_, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
+    if (!frame.isValid()) return;
+    frame_ = frame.toImage();
+    update();
+  });
+}
+
+void VideoView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), fill_);
+  if (frame_.isNull()) return;
+  QRect target = rect();
+  if (fit_ != Fit::kStretch) {
+    QSize size = frame_.size();
+    if (fit_ == Fit::kAspect) size.scale(rect().size(), Qt::KeepAspectRatio);
+    target = QRect(QPoint(width() / 2 - size.width() / 2, height() / 2 - size.height() / 2), size);
+  }
+  p.drawImage(target, frame_);
+}
+
+}  // namespace folio
