@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QWidget>
 
@@ -173,6 +174,12 @@ class TFolioObj : public QWidget {
   // command, `p2` and `p3` its second and third parameters. The base
   // repaints on RefreshObject and ignores the rest.
   virtual void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt);
+  // Where an automated click on the object lands: the widget and the point
+  // in it (the object's centre; texts and articles: their first link).
+  virtual QWidget* AutomationClickTarget(QPointF* at) {
+    *at = QPointF(width() / 2.0, height() / 2.0);
+    return this;
+  }
 
   // ---- painting ----
   // Draws the object itself (not its children) with the painter's origin at

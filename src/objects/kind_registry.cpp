@@ -5,6 +5,7 @@
 #include "objects/groups.h"
 #include "objects/object_kinds.h"
 #include "objects/shapes.h"
+#include "objects/text_objects.h"
 
 namespace folio {
 
@@ -24,6 +25,7 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(GroupKindRows());
     r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
+    r.Add(TextKindRows());
     return r;
   }();
   return kinds;

@@ -5,11 +5,6 @@
 
 namespace folio {
 
-std::string TFolioText::Info(ObjectInfo which) const {
-  if (which == ObjectInfo::kCaption) return Txt();
-  return TFolioDragObj::Info(which);
-}
-
 TFolioPolygon::TFolioPolygon(const ObjectDesc& desc, QWidget* parent)
     : TFolioDragObj(desc, parent) {
   SetFixedTransparency(true);
@@ -24,7 +19,6 @@ TFolioTimer::TFolioTimer(const ObjectDesc& desc, QWidget* parent) : TFolioObj(de
 namespace {
 
 constexpr ObjectKindRow kControlKinds[] = {
-    {.kind = ObjectKind::kText, .create = CreatePlaced<TFolioText>},
     // OBJACTION= of a timer is what it runs at each interval.
     {.kind = ObjectKind::kTimer, .create = CreatePlaced<TFolioTimer>, .never_shown = true},
     {.kind = ObjectKind::kPolygon,

@@ -10,14 +10,6 @@
 
 namespace folio {
 
-class TFolioText : public TFolioDragObj {
-  Q_OBJECT
- public:
-  using TFolioDragObj::TFolioDragObj;
-  // "Caption" is Txt as written.
-  std::string Info(ObjectInfo which) const override;
-};
-
 class TFolioPolygon : public TFolioDragObj {
   Q_OBJECT
  public:
@@ -33,7 +25,7 @@ class TFolioTimer : public TFolioObj {
   QWidget* HandleWidget() override { return nullptr; }
 };
 
-// The rows of the text, the polygon and the timer.
+// The rows of the polygon and the timer.
 std::span<const ObjectKindRow> ControlKindRows();
 
 }  // namespace folio

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QColor>
 #include <QCursor>
 #include <QPoint>
 #include <QPointer>
@@ -33,6 +34,11 @@ class Stage {
   virtual bool ShowMarquee() const { return false; }
   // A switch to another publication is under way (RunFolio).
   virtual bool Switching() const { return false; }
+  // LINKCOLOR=: the colour of link text.
+  virtual QColor LinkColor() const { return QColor(0, 0, 255); }
+  // Brings the page an object stands on into view: shows it when it is
+  // another page than the current one and not the master page.
+  virtual void BringIntoView(QWidget* obj) { (void)obj; }
 
   // The object being dragged on this stage (at most one: there is one
   // pointer), or nullptr.

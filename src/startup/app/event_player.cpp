@@ -157,10 +157,13 @@ void EventPlayer::Run(const EventStep& step) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;
     }
-    // As a real pointer does: over the object, then down and up.
+    // As a real pointer does: over the object, then down and up (on the
+    // first link of a text or an article).
     const QPointF centre(obj->width() / 2.0, obj->height() / 2.0);
+    QPointF at = centre;
+    QWidget* target = obj->AutomationClickTarget(&at);
     HoverOver(obj, centre);
-    SendClick(obj, centre, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
+    SendClick(target, at, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
   } else if (v == "clickat") {
     const size_t blank = step.arg.find(' ');
     const int x = LeadingInteger(step.arg, 0);
