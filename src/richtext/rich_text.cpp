@@ -1,5 +1,7 @@
 #include "richtext/rich_text.h"
 
+#include <optional>
+
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,15 +20,25 @@ void ForEachFragment(const QTextDocument& doc, F&& f) {
       if (it.fragment().isValid() && !f(it.fragment())) return;
 }
 
-// A link spans consecutive fragments with the same target.
+// The format of the character at `pos` (a paragraph end has none).
+std::optional<QTextCharFormat> FormatAt(const QTextDocument& doc, int pos) {
+  const QTextBlock b = doc.findBlock(pos);
+  for (auto it = b.begin(); !it.atEnd(); ++it) {
+    const QTextFragment f = it.fragment();
+    if (pos >= f.position() && pos < f.position() + f.length()) return f.charFormat();
+  }
+  return std::nullopt;
+}
+
+// A link spans consecutive characters with the same target.
 TextLink LinkFrom(const QTextDocument& doc, int pos, const QString& target) {
   TextLink link;
   link.target = target;
   int start = pos, end = pos;
   auto target_at = [&](int p) {
-    QTextCursor c(const_cast<QTextDocument*>(&doc));
-    c.setPosition(p + 1);
-    return c.charFormat().property(kLinkTarget).toString();
+    const auto f = FormatAt(doc, p);
+    return f && f->hasProperty(kLinkTarget) ? f->property(kLinkTarget).toString()
+                                            : QString(QChar(0xFFFF));
   };
   const int last = doc.characterCount() - 1;
   while (start > 0 && target_at(start - 1) == target) --start;
@@ -44,11 +56,9 @@ TextLink LinkFrom(const QTextDocument& doc, int pos, const QString& target) {
 
 std::optional<TextLink> LinkAt(const QTextDocument& doc, int position) {
   if (position < 0 || position >= doc.characterCount() - 1) return std::nullopt;
-  QTextCursor c(const_cast<QTextDocument*>(&doc));
-  c.setPosition(position + 1);
-  const QString target = c.charFormat().property(kLinkTarget).toString();
-  if (!c.charFormat().hasProperty(kLinkTarget)) return std::nullopt;
-  return LinkFrom(doc, position, target);
+  const auto f = FormatAt(doc, position);
+  if (!f || !f->hasProperty(kLinkTarget)) return std::nullopt;
+  return LinkFrom(doc, position, f->property(kLinkTarget).toString());
 }
 
 std::optional<TextLink> FirstLink(const QTextDocument& doc) {
@@ -120,10 +130,8 @@ int BuildVariableFields(QTextDocument& doc) {
     c.setPosition(s.start);
     c.setPosition(s.end, QTextCursor::KeepAnchor);
     // Links and fields already made stay as they are.
-    QTextCursor probe(&doc);
-    probe.setPosition(s.start + 1);
-    if (probe.charFormat().hasProperty(kLinkTarget) || probe.charFormat().hasProperty(kFieldName))
-      continue;
+    const auto at = FormatAt(doc, s.start);
+    if (at && (at->hasProperty(kLinkTarget) || at->hasProperty(kFieldName))) continue;
     const QString source = c.selectedText();
     QTextCharFormat field;
     field.setProperty(kFieldName, source.toUpper());
@@ -176,10 +184,7 @@ int RefreshFields(QTextDocument& doc, const FieldSubstitute& substitute, const Q
     c.setPosition(f.start);
     c.setPosition(f.end, QTextCursor::KeepAnchor);
     if (c.selectedText() == value) continue;
-    QTextCursor at(&doc);
-    at.setPosition(f.start + 1);
-    QTextCharFormat fmt = at.charFormat();
-    c.insertText(value, fmt);
+    c.insertText(value, FormatAt(doc, f.start).value_or(QTextCharFormat()));
   }
   return int(fields.size());
 }

@@ -290,5 +290,17 @@ TEST_F(TextTest, SameLengthVariableRefreshesInPlaceLongerReflows) {
   EXPECT_EQ(boxes[0]->BoxText(), "Value longer here\nsecond\nthird");
 }
 
+TEST_F(TextTest, AutomationClicksTheFirstLinkOfAnArticle) {
+  const std::string file = File("s.txt",
+      "^Mtop^m^B^F12Story^f^b\r\n\r\n^LSet=SetVar \"[clicked]\" \"story\"^l and more.\r\n");
+  ObjectDesc d = Desc(ObjectKind::kArticle, "A", 10, 60, 300, 120);
+  Keyword(d, KW_FILENAME, file);
+  Keyword(d, KW_ALLOWCOPY, "True", 0, true);
+  auto* a = Add<TFolioArticle>(d);
+  a->OnPageEnter();
+  ClickFirstLink(a);
+  EXPECT_EQ(GetVariable("clicked"), "story");
+}
+
 }  // namespace
 }  // namespace folio
