@@ -11,14 +11,18 @@
 #include <map>
 #include <string>
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QTextDocument>
 
 #include "actions/runtime.h"
 #include "objects/colors.h"
 #include "objects/picture_loader.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
+#include "publication/object_kind.h"
 #include "publication/publication_model.h"
+#include "richtext/rtf_reader.h"
 
 namespace folio {
 namespace {
@@ -79,7 +83,6 @@ ObjectDesc Object(ObjectKind kind, const std::string& name, int x, int y, int w,
 
 struct Player {
   Player() {
-    EnsureApp();
     installed.emplace(rt);
     rt.Provide<PictureSource>(&files);
     PageDesc master;
@@ -93,6 +96,9 @@ struct Player {
     list.show();
     list.SetStartPage(1);
   }
+  struct AppFirst {
+    AppFirst() { EnsureApp(); }
+  } app_first;
   Runtime rt;
   std::optional<RuntimeScope> installed;
   Files files;
@@ -126,6 +132,21 @@ void OpenArticle1MB(benchmark::State& state) {
   state.counters["rtf_bytes"] = double(p.files.files["big.rtf"].size());
 }
 BENCHMARK(OpenArticle1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reader alone, and the reader with the layout, for the same file.
+void ReadRtf1MB(benchmark::State& state) {
+  EnsureApp();
+  const std::string rtf = BigRtf(1 << 20);
+  for (auto _ : state) {
+    QTextDocument doc;
+    ReadRtf(rtf, &doc);
+    if (state.range(0)) {
+      doc.setTextWidth(580);
+      benchmark::DoNotOptimize(doc.documentLayout()->documentSize());
+    }
+  }
+}
+BENCHMARK(ReadRtf1MB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 PageDesc TextPage(const std::string& name) {
   PageDesc page;

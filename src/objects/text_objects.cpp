@@ -382,8 +382,10 @@ void TFolioArticle::Reload(bool from_top) {
   GiveDocument(viewer_, std::move(doc));
   viewer_->SetTextColor(FontColor());
   viewer_->moveCursor(QTextCursor::Start);
-  viewer_->document()->documentLayout()->documentSize();  // lays out: the scroll range is known
-  viewer_->verticalScrollBar()->setValue(scroll_pos_);
+  if (scroll_pos_ > 0) {
+    viewer_->document()->documentLayout()->documentSize();  // lays out: the scroll range is known
+    viewer_->verticalScrollBar()->setValue(scroll_pos_);
+  }
 }
 
 void TFolioArticle::JumpToBookmark(const std::string& name) {

@@ -130,6 +130,9 @@ class Reader {
 
   void Run(std::string_view in) {
     in_ = in;
+    // No undo records: the document is built once.
+    const bool undo = doc_->isUndoRedoEnabled();
+    doc_->setUndoRedoEnabled(false);
     doc_->clear();
     cursor_ = QTextCursor(doc_);
     cursor_.beginEditBlock();
@@ -137,6 +140,7 @@ class Reader {
     while (i_ < in_.size() && !done_) Step();
     Finish();
     cursor_.endEditBlock();
+    doc_->setUndoRedoEnabled(undo);
   }
 
  private:
@@ -462,6 +466,7 @@ class Reader {
     if (d == Dest::kColorTable) {
       if (b == ';') {
         colors_.push_back(color_given_ ? QColor(color_[0], color_[1], color_[2]) : QColor());
+        formats_.clear();
         color_ = {0, 0, 0};
         color_given_ = false;
       }
@@ -569,7 +574,17 @@ class Reader {
     c.mergeCharFormat(link);
   }
 
+  // Formats are made once per state: runs repeat a few states.
   QTextCharFormat CharFormat(const CharState& s) {
+    for (const auto& [state, fmt] : formats_)
+      if (state == s) return fmt;
+    QTextCharFormat f = MakeCharFormat(s);
+    if (formats_.size() >= 32) formats_.erase(formats_.begin());
+    formats_.emplace_back(s, f);
+    return f;
+  }
+
+  QTextCharFormat MakeCharFormat(const CharState& s) {
     QTextCharFormat f;
     const int font = s.font >= 0 ? s.font : -1;
     if (auto it = fonts_.find(font); font >= 0 && it != fonts_.end() && !it->second.name.isEmpty()) {
@@ -624,6 +639,7 @@ class Reader {
       for (unsigned char b : font_name_bytes_)
         name += QChar(char16_t(b < 0x80 ? b : pages_.Decode(CodePageOfCharset(font_charset_) ? CodePageOfCharset(font_charset_) : doc_cp_, b)));
       fonts_[font_num_] = Font{name.trimmed(), font_charset_};
+      formats_.clear();
     }
     font_num_ = -1;
     font_charset_ = 1;
@@ -734,6 +750,7 @@ class Reader {
 
   QString run_;
   CharState run_state_;
+  std::vector<std::pair<CharState, QTextCharFormat>> formats_;
   QStringList bookmark_run_;
   QStringList pending_bookmarks_;
   std::set<QString> open_bookmarks_;
