@@ -290,6 +290,26 @@ TEST_F(TextTest, SameLengthVariableRefreshesInPlaceLongerReflows) {
   EXPECT_EQ(boxes[0]->BoxText(), "Value longer here\nsecond\nthird");
 }
 
+TEST_F(TextTest, DraggingATextLeavesLinkClicksAlone) {
+  ObjectDesc d = Desc(ObjectKind::kText, "T", 10, 10, 200, 40);
+  Keyword(d, KW_TEXT, "{\\rtf1 {\\uldb Link}{\\v SetVar \"[l]\" \"1\"} and words}");
+  Keyword(d, KW_DRAGMODE, "1", 1);
+  auto* t = Add<TFolioText>(d);
+  bg.show();
+  t->OnPageEnter();
+  // Away from the link the press is the text's own: it drags.
+  PressAt(t->Viewer()->viewport(), {180, 30});
+  testing::DragTo(t, {190, 36});
+  EXPECT_TRUE(t->Dragging());
+  ReleaseAt(t, {190, 36});
+  EXPECT_EQ(t->pos(), QPoint(20, 16));
+  // On the link it runs the link and never drags.
+  ClickFirstLink(t);
+  EXPECT_FALSE(t->Dragging());
+  EXPECT_EQ(t->pos(), QPoint(20, 16));
+  EXPECT_EQ(GetVariable("l"), "1");
+}
+
 TEST_F(TextTest, AutomationClicksTheFirstLinkOfAnArticle) {
   const std::string file = File("s.txt",
       "^Mtop^m^B^F12Story^f^b\r\n\r\n^LSet=SetVar \"[clicked]\" \"story\"^l and more.\r\n");
