@@ -31,8 +31,8 @@ inline constexpr int kEvLinkClick = 12;
 bool LoadTextFile(const std::string& name, bool word_wrap, const RtfReadOptions& options,
                   QTextDocument* doc);
 
-// What the texts and articles share: the viewer while the page is shown,
-// its set-up, links, fields and the automation's click point.
+// The viewer a text or an article shows its text in, present only while
+// its page is shown.
 class TTextHolder {
  public:
   virtual ~TTextHolder() = default;
