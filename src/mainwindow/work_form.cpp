@@ -132,6 +132,21 @@ QPoint TWorkForm::PageAreaOffset() const {
   return page_list_->mapTo(ClientArea(), page_list_->PageArea().topLeft());
 }
 
+QColor TWorkForm::LinkColor() const {
+  return session_.HasRuntime() ? ColorFromWin(Settings().link_color) : QColor(0, 0, 255);
+}
+
+void TWorkForm::BringIntoView(QWidget* obj) {
+  if (!obj) return;
+  obj->window()->activateWindow();
+  if (!page_list_) return;
+  for (int i = 1; i < page_list_->Count(); ++i)
+    if (page_list_->Page(i)->isAncestorOf(obj)) {
+      if (i != page_list_->PageIndex()) page_list_->GoToPage(i);
+      return;
+    }
+}
+
 bool TWorkForm::ShowMarquee() const {
   return session_.HasRuntime() && Settings().show_marquee;
 }

@@ -60,6 +60,8 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   QPoint PageAreaOffset() const override;
   bool ShowMarquee() const override;
   bool Switching() const override { return session_.Switching(); }
+  QColor LinkColor() const override;
+  void BringIntoView(QWidget* obj) override;
 
   enum class CreateResult {
     kOk,     // ready to show

@@ -16,6 +16,7 @@
 
 #include <QCursor>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QWidget>
 
@@ -179,6 +180,16 @@ class TFolioObj : public QWidget {
   // command, `p2` and `p3` its second and third parameters. The base
   // repaints on RefreshObject and ignores the rest.
   virtual void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt);
+  // Where an automated click on the object lands: the widget and the point
+  // in it (the inner control at the object's centre, or the object; texts
+  // and articles: their first link).
+  virtual QWidget* AutomationClickTarget(QPointF* at) {
+    const QPoint centre(width() / 2, height() / 2);
+    QWidget* target = childAt(centre);
+    if (!target) target = this;
+    *at = QPointF(target->mapFrom(this, centre));
+    return target;
+  }
 
   // ---- Find ----
   // The object's own text searched for `upper` (upper case) after the hit

@@ -4,9 +4,9 @@
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
 #include "objects/input_controls.h"
-#include "objects/object_kinds.h"
 #include "objects/shapes.h"
 #include "objects/timer_object.h"
+#include "objects/text_objects.h"
 
 namespace folio {
 
@@ -25,10 +25,10 @@ ObjectKindRegistry& Kinds() {
     r.Add(BaseKindRows());
     r.Add(ShapeKindRows());
     r.Add(GroupKindRows());
-    r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
     r.Add(InputControlKindRows());
     r.Add(TimerKindRows());
+    r.Add(TextKindRows());
     return r;
   }();
   return kinds;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include <QColor>
 #include <QCursor>
 #include <QPoint>
 #include <QPointer>
@@ -41,6 +42,11 @@ class Stage {
     (void)window, (void)code;
     return 0;
   }
+  // LINKCOLOR=: the colour of link text.
+  virtual QColor LinkColor() const { return QColor(0, 0, 255); }
+  // Brings the page an object stands on into view: shows it when it is
+  // another page than the current one and not the master page.
+  virtual void BringIntoView(QWidget* obj) { (void)obj; }
 
   // The object being dragged on this stage (at most one: there is one
   // pointer), or nullptr.

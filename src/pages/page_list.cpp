@@ -7,6 +7,7 @@
 #include "common/codepage.h"
 #include "objects/folio_obj.h"
 #include "objects/kind_registry.h"
+#include "objects/text_objects.h"
 #include "pages/background.h"
 #include "pages/transition.h"
 #include "pages/transition_player.h"
@@ -84,6 +85,9 @@ void TFOPageList::Load(const PublicationModel& model, QPoint origin) {
     bg->RealignObjects();
     pages_.push_back(page);
   }
+  // Linked articles naming the same text file form chains, in page order.
+  const std::vector<QWidget*> roots(pages_.begin(), pages_.end());
+  LinkArticleChains(roots);
 }
 
 bool TFOPageList::InsertPage(const std::string& name, int index) {

@@ -7,7 +7,6 @@
 #include "objects/colors.h"
 #include "objects/groups.h"
 #include "objects/kind_registry.h"
-#include "objects/object_kinds.h"
 #include "objects/timer_object.h"
 #include "objects/shapes.h"
 #include "publication/keywords.h"

@@ -173,12 +173,10 @@ void EventPlayer::Run(const EventStep& step) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;
     }
-    // As a real pointer does: over the object's centre (its inner control
-    // when one lies there), then down and up.
-    const QPoint centre(obj->width() / 2, obj->height() / 2);
-    QWidget* target = obj->childAt(centre);
-    if (!target) target = obj;
-    const QPointF at = target->mapFrom(obj, centre);
+    // As a real pointer does: over the object (its inner control at the
+    // centre; the first link of a text or an article), then down and up.
+    QPointF at;
+    QWidget* target = obj->AutomationClickTarget(&at);
     HoverOver(target, at);
     SendClick(target, at, v == "rclick" ? Qt::RightButton : Qt::LeftButton, v == "dblclick");
   } else if (v == "clickat") {
