@@ -1,10 +1,12 @@
 #include "objects/kind_registry.h"
 
+#include "objects/animator.h"
 #include "objects/buttons.h"
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
 #include "objects/input_controls.h"
 #include "objects/object_kinds.h"
+#include "objects/picture.h"
 #include "objects/shapes.h"
 
 namespace folio {
@@ -26,6 +28,8 @@ const ObjectKindRegistry& BuiltinObjectKinds() {
     r.Add(ControlKindRows());
     r.Add(ButtonKindRows());
     r.Add(InputControlKindRows());
+    r.Add(PictureKindRows());
+    r.Add(AnimatorKindRows());
     return r;
   }();
   return kinds;
