@@ -170,6 +170,9 @@ bool TFolioPicture::SetFileName(const std::string& name) {
 }
 
 std::string TFolioPicture::Info(ObjectInfo which) const {
+  // The natural size is measured on first use.
+  if (needs_resolve_ && (which == ObjectInfo::kImageWidth || which == ObjectInfo::kImageHeight))
+    const_cast<TFolioPicture*>(this)->Resolve();
   switch (which) {
     case ObjectInfo::kImageWidth: return std::to_string(image_size_.width());
     case ObjectInfo::kImageHeight: return std::to_string(image_size_.height());
@@ -200,9 +203,6 @@ void TFolioPicture::OnPageShown(bool repainted, const QRect&) {
   if (repainted) return;
   showing_ = true;
   if (needs_resolve_) Resolve();
-  // Holds the picture in the cache while its page shows.
-  if (file_exists_ && !pinned_ && PictureCache().Get({.name = resolved_, .keep = true}).ok())
-    pinned_ = true;
   Layout();
 }
 
@@ -221,7 +221,15 @@ void TFolioPicture::DrawImage(QPainter& p, const QRect& target, const QRect& cli
                               bool keyed) {
   if (target.isEmpty()) return;
   const bool natural = target.size() == image_size_;
-  ImageCache::Request request{.name = resolved_};
+  // The picture is held in the cache while its page shows.
+  ImageCache::Request request{.name = resolved_, .keep = showing_};
+  // Drawn at a half, a quarter or an eighth of its size or less: decoded so.
+  for (int f : {8, 4, 2}) {
+    if (image_size_.width() / f >= target.width() && image_size_.height() / f >= target.height()) {
+      request.reduction = f;
+      break;
+    }
+  }
   if (keyed && !has_alpha_) {
     request.trans_color = trans_color_;
     request.width = target.width();
@@ -229,6 +237,7 @@ void TFolioPicture::DrawImage(QPainter& p, const QRect& target, const QRect& cli
   }
   const CachedPicture pic = PictureCache().Get(request);
   if (!pic.ok()) return;
+  pinned_ = pinned_ || showing_;
   p.save();
   p.setClipRect(clip, Qt::IntersectClip);
   if (pic.has_region) p.setClipRegion(pic.region.translated(target.topLeft()), Qt::IntersectClip);

@@ -154,6 +154,17 @@ TEST_F(PictureTest, ScrollBarsKeepTheirPlaceAcrossAZoom) {
   EXPECT_EQ(pic->HorizontalBar(), nullptr);
 }
 
+TEST_F(PictureTest, DrawnSmallDecodesReduced) {
+  QImage big(80, 80, QImage::Format_RGB32);
+  big.fill(Qt::red);
+  files.Add("BIG.PNG", big);
+  const int before = PictureCache().Decodes();
+  Make({{KW_PICTSTYLE, kPaintStretch}}, "BIG.PNG", {20, 20});
+  EXPECT_EQ(bg.RenderPage().pixelColor(10, 10), QColor(Qt::red));
+  EXPECT_EQ(PictureCache().Get({.name = "BIG.PNG", .reduction = 4}).image.size(), QSize(20, 20));
+  EXPECT_EQ(PictureCache().Decodes() - before, 1);  // the quarter-size decode only
+}
+
 TEST_F(PictureTest, FollowsAVariableInItsFileName) {
   SetVariable("[img]", "PIC.PNG");
   bg.HearVariables();
@@ -166,6 +177,7 @@ TEST_F(PictureTest, FollowsAVariableInItsFileName) {
 
 TEST_F(PictureTest, PinsItsPictureWhileItsPageShows) {
   TFolioPicture* pic = Make({});
+  bg.RenderPage();
   EXPECT_TRUE(PictureCache().Pinned("PIC.PNG"));
   pic->OnPageExit();
   EXPECT_FALSE(PictureCache().Pinned("PIC.PNG"));
