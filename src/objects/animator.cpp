@@ -183,6 +183,12 @@ void TFolioAnimator::OnPageExit() {
   showing_ = false;
 }
 
+void TFolioAnimator::OnMoved() {
+  if (showing_ && !VisibleState() && Loaded()) Clear();
+  else if (showing_ && VisibleState() && !Loaded()) Load();
+  ApplyAutoSize();
+}
+
 void TFolioAnimator::DrawShape(QPainter& p, const QRect& r, double scale) {
   TFolioObj::DrawShape(p, r, scale);
   if (frames_.empty()) return;

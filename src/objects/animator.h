@@ -44,6 +44,9 @@ class TFolioAnimator : public TFolioObj {
   void OnPageEnter() override;
   void OnPageShown(bool repainted, const QRect& rect) override;
   void OnPageExit() override;
+  // Shown or hidden, moved or sized: hidden clears the GIF, shown loads it,
+  // and the size follows the GIF again.
+  void OnMoved() override;
   int CursorSlot() const override { return ClickAction().empty() ? 2 : 1; }
 
  protected:

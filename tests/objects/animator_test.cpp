@@ -112,6 +112,18 @@ TEST_F(AnimatorTest, GifStopWithRewindReturnsToTheFirstFrame) {
   EXPECT_EQ(a->Frame(), 0);
 }
 
+TEST_F(AnimatorTest, HidingClearsAndShowingLoadsAgain) {
+  bg.show();  // on screen: showing and moving notify the object
+  TFolioAnimator* a = Make({});
+  ShowFolioObject(a, false);
+  EXPECT_FALSE(a->Loaded());
+  ShowFolioObject(a, true);
+  EXPECT_TRUE(a->Loaded());
+  EXPECT_TRUE(a->Playing());
+  MoveFolioObject(a, 0, 0, 40, 40);
+  EXPECT_EQ(a->size(), QSize(12, 10));  // sized by the GIF again
+}
+
 TEST_F(AnimatorTest, BadFileLeavesNoImage) {
   TFolioAnimator* a = Make({}, "BAD.GIF");
   EXPECT_FALSE(a->Loaded());
