@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <QRegion>
 
 #include "imaging/image_library.h"
+#include "objects/colors.h"
 
 namespace folio {
 
@@ -42,7 +44,7 @@ class ImageCache {
   // decodes at that fraction of the natural size, an entry of its own.
   struct Request {
     std::string name;
-    uint32_t trans_color = 0x1FFFFFFF;
+    uint32_t trans_color = kWinColorNone;
     int width = -1;
     int height = -1;
     bool keep = false;
