@@ -67,9 +67,10 @@ bool IsMetafileName(const std::string& name) {
   return ext == ".WMF" || ext == ".EMF";
 }
 
-std::list<ImageCache::Entry>::iterator ImageCache::Find(const std::string& key, int reduction) {
+std::list<ImageCache::Entry>::iterator ImageCache::Find(const std::string& key, int reduction,
+                                                        QSize rendered) {
   return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.key == key && e.reduction == reduction;
+    return e.key == key && e.reduction == reduction && e.rendered == rendered;
   });
 }
 
@@ -79,7 +80,8 @@ bool ImageCache::Pinned(const std::string& name) const {
                      [&](const Entry& e) { return e.key == key && e.in_use; });
 }
 
-std::optional<ImageCache::Entry> ImageCache::Load(const std::string& name, int reduction) {
+std::optional<ImageCache::Entry> ImageCache::Load(const std::string& name, int reduction,
+                                                  QSize rendered) {
   PictureSource* source = CurrentPictureSource();
   Entry e;
   const std::string bytes = ReadPictureBytes(name);
@@ -87,14 +89,20 @@ std::optional<ImageCache::Entry> ImageCache::Load(const std::string& name, int r
   if (bytes.empty()) return std::nullopt;
   if (!e.disk_path.empty()) e.disk_time = FileTime(e.disk_path);
   ++decodes_;
-  DecodeOptions options;
-  options.reduction = reduction;
-  std::optional<ImageBuffer> buffer = DecodeImage(bytes, options);
+  std::optional<ImageBuffer> buffer;
+  if (!rendered.isEmpty() && IsMetafile(RecognizeImage(bytes))) {
+    buffer = RenderMetafile(bytes, rendered.width(), rendered.height());
+  } else {
+    DecodeOptions options;
+    options.reduction = reduction;
+    buffer = DecodeImage(bytes, options);
+  }
   if (!buffer) return std::nullopt;
   e.image = ToQImage(*buffer);
   if (e.image.isNull()) return std::nullopt;
   e.alpha = buffer->HasAlpha();
   e.reduction = reduction;
+  e.rendered = rendered;
   e.key = UpperCase(name);
   return e;
 }
@@ -134,15 +142,18 @@ const QRegion& ImageCache::RegionFor(Entry& e, uint32_t trans_color, int width, 
 CachedPicture ImageCache::Get(const Request& request) {
   if (request.name.empty()) return {};
   const int reduction = std::clamp(request.reduction, 1, 8);
+  const QSize rendered = request.metafile_at_size && request.width > 0 && request.height > 0
+                             ? QSize(request.width, request.height)
+                             : QSize();
   const std::string key = UpperCase(request.name);
-  auto it = Find(key, reduction);
+  auto it = Find(key, reduction, rendered);
   if (it != entries_.end() && !it->disk_path.empty() && FileTime(it->disk_path) != it->disk_time) {
     entries_.erase(it);  // changed on disk: read again
     it = entries_.end();
   }
   if (it == entries_.end()) {
     // A picture that fails to load leaves the cache as it was.
-    std::optional<Entry> loaded = Load(request.name, reduction);
+    std::optional<Entry> loaded = Load(request.name, reduction, rendered);
     if (!loaded) return {};
     MakeRoom();
     entries_.push_front(std::move(*loaded));

@@ -49,6 +49,9 @@ class ImageCache {
     int height = -1;
     bool keep = false;
     int reduction = 1;
+    // A metafile is drawn afresh at width × height (an entry of its own for
+    // each size); other pictures ignore it.
+    bool metafile_at_size = false;
   };
 
   CachedPicture Get(const Request& request);
@@ -78,6 +81,7 @@ class ImageCache {
   struct Entry {
     std::string key;  // upper-cased name
     int reduction = 1;
+    QSize rendered;  // a metafile drawn at this size; empty: natural
     QImage image;
     bool alpha = false;
     bool in_use = false;
@@ -86,8 +90,8 @@ class ImageCache {
     std::vector<std::pair<RegionKey, QRegion>> regions;  // most recent first
   };
 
-  std::list<Entry>::iterator Find(const std::string& key, int reduction);
-  std::optional<Entry> Load(const std::string& name, int reduction);
+  std::list<Entry>::iterator Find(const std::string& key, int reduction, QSize rendered = {});
+  std::optional<Entry> Load(const std::string& name, int reduction, QSize rendered);
   void MakeRoom();
   const QRegion& RegionFor(Entry& e, uint32_t trans_color, int width, int height);
 

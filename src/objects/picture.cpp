@@ -223,8 +223,15 @@ void TFolioPicture::DrawImage(QPainter& p, const QRect& target, const QRect& cli
   const bool natural = target.size() == image_size_;
   // The picture is held in the cache while its page shows.
   ImageCache::Request request{.name = resolved_, .keep = showing_};
+  if (metafile_ && !natural) {
+    // A metafile stays a vector: drawn afresh at the size it is shown.
+    request.metafile_at_size = true;
+    request.width = target.width();
+    request.height = target.height();
+  }
   // Drawn at a half, a quarter or an eighth of its size or less: decoded so.
   for (int f : {8, 4, 2}) {
+    if (metafile_) break;
     if (image_size_.width() / f >= target.width() && image_size_.height() / f >= target.height()) {
       request.reduction = f;
       break;

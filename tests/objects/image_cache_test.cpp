@@ -141,6 +141,23 @@ TEST_F(ImageCacheTest, ReducedDecodeIsAnEntryOfItsOwn) {
   EXPECT_EQ(cache_.Decodes(), 2);
 }
 
+TEST_F(ImageCacheTest, MetafilesDrawnAfreshAtEachSize) {
+  const auto bytes = ReadImageBytes(FOLIO_SOURCE_DIR "/tests/imaging/fixtures/wmf_shapes.wmf");
+  ASSERT_TRUE(bytes);
+  files_.AddBytes("SHAPES.WMF", *bytes);
+  const QSize natural = cache_.Get({"SHAPES.WMF"}).image.size();
+  ASSERT_FALSE(natural.isEmpty());
+  const QSize big = natural * 3;
+  ImageCache::Request at_size{.name = "SHAPES.WMF", .width = big.width(), .height = big.height(),
+                              .metafile_at_size = true};
+  EXPECT_EQ(cache_.Get(at_size).image.size(), big);
+  EXPECT_EQ(cache_.Get(at_size).image.size(), big);
+  EXPECT_EQ(cache_.Decodes(), 2);  // natural, and once at the larger size
+  // A raster picture asked so is decoded as usual.
+  EXPECT_EQ(cache_.Get({.name = "A.PNG", .width = 8, .height = 6, .metafile_at_size = true}).image.size(),
+            QSize(4, 3));
+}
+
 TEST_F(ImageCacheTest, InfoWithoutDecoding) {
   auto info = cache_.Info("B.PNG");
   ASSERT_TRUE(info);
