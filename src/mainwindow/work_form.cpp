@@ -367,7 +367,7 @@ void TWorkForm::SizeWindow() {
              fg.bottom() - cg.bottom()};
   }
   QSize shape;
-  if (s.window_style == 2 && !s.shape_file.empty()) shape = LoadPicture(s.shape_file).size();
+  if (s.window_style == 2 && !s.shape_file.empty()) shape = PictureSize(s.shape_file);
   plan_ = PlanWindow(s, g, frame, shape);
 
   const Qt::WindowFlags flags = WindowFlagsFor(s, plan_);

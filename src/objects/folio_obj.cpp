@@ -652,10 +652,6 @@ namespace {
 
 constexpr ObjectKindRow kBaseKinds[] = {
     {.kind = ObjectKind::kArticle, .create = CreatePlaced<TFolioObj>},
-    {.kind = ObjectKind::kPicture,
-     .create = CreatePlaced<TFolioObj>,
-     .click_keyword = KW_OBJACTION,
-     .right_click_keyword = KW_OBJRACTION},
     {.kind = ObjectKind::kRectangle, .create = CreatePlaced<TFolioRect>},
     {.kind = ObjectKind::kEdit, .create = CreatePlaced<TFolioObj>, .hot_key = HotKeyAction::kFocus},
     {.kind = ObjectKind::kListBox,
@@ -667,9 +663,6 @@ constexpr ObjectKindRow kBaseKinds[] = {
     {.kind = ObjectKind::kWebBrowser, .create = CreatePlaced<TFolioObj>, .pointer_actions = false},
     {.kind = ObjectKind::kTrackBar, .create = CreatePlaced<TFolioObj>},
     {.kind = ObjectKind::kMedia, .create = CreatePlaced<TFolioObj>, .click_keyword = KW_OBJACTION},
-    {.kind = ObjectKind::kAnimator,
-     .create = CreatePlaced<TFolioObj>,
-     .click_keyword = KW_OBJACTION},
     {.kind = ObjectKind::kFlash, .create = CreatePlaced<TFolioObj>},
     {.kind = ObjectKind::kLinkedArticle, .create = CreatePlaced<TFolioObj>},
 };

@@ -1,9 +1,11 @@
 #include "objects/kind_registry.h"
 
+#include "objects/animator.h"
 #include "objects/buttons.h"
 #include "objects/folio_obj.h"
 #include "objects/groups.h"
 #include "objects/input_controls.h"
+#include "objects/picture.h"
 #include "objects/shapes.h"
 #include "objects/timer_object.h"
 #include "objects/text_objects.h"
@@ -29,6 +31,8 @@ ObjectKindRegistry& Kinds() {
     r.Add(InputControlKindRows());
     r.Add(TimerKindRows());
     r.Add(TextKindRows());
+    r.Add(PictureKindRows());
+    r.Add(AnimatorKindRows());
     return r;
   }();
   return kinds;

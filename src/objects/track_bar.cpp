@@ -34,12 +34,12 @@ TFolioTrackBar::TFolioTrackBar(const ObjectDesc& desc, QWidget* parent) : TFolio
   thumb_image_ = std::string(desc.Text(KW_THUMBIMAGE));
   track_image_ = std::string(desc.Text(KW_TRACKIMAGE));
   if (!thumb_image_.empty()) {
-    const QImage thumb = LoadPicture(thumb_image_);
-    if (!thumb.isNull()) thumb_width_ = thumb.width(), thumb_height_ = thumb.height();
+    const QSize thumb = PictureSize(thumb_image_);
+    if (!thumb.isEmpty()) thumb_width_ = thumb.width(), thumb_height_ = thumb.height();
   }
   if (!track_image_.empty()) {
-    const QImage track = LoadPicture(track_image_);
-    if (!track.isNull()) track_width_ = track.width(), track_height_ = track.height();
+    const QSize track = PictureSize(track_image_);
+    if (!track.isEmpty()) track_width_ = track.width(), track_height_ = track.height();
   }
   value_ = range_.Clamp(0);
 }
