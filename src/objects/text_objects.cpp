@@ -1,5 +1,9 @@
 #include "objects/text_objects.h"
 
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <algorithm>
 
 #include <QAbstractTextDocumentLayout>
@@ -690,5 +694,32 @@ constexpr ObjectKindRow kTextKinds[] = {
 }  // namespace
 
 std::span<const ObjectKindRow> TextKindRows() { return kTextKinds; }
+
+// ---- Find ----------------------------------------------------------------------
+
+bool TTextHolder::FindInText(const std::string& upper, int after, int* pos, int* len) const {
+  if (!viewer_) return false;
+  // "*" stands for any run of characters; everything else is itself.
+  const QString text = Q(upper);
+  if (QString(text).remove('*').isEmpty()) return false;
+  QStringList pieces;
+  for (const QString& piece : text.split('*')) pieces << QRegularExpression::escape(piece);
+  const QString pattern = pieces.join(QStringLiteral(".*?"));
+  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
+  const QTextCursor hit = viewer_->document()->find(re, after + 1);
+  if (hit.isNull()) return false;
+  *pos = hit.selectionStart();
+  *len = hit.selectionEnd() - hit.selectionStart();
+  return true;
+}
+
+void TTextHolder::SelectInText(int pos, int len) const {
+  if (!viewer_) return;
+  QTextCursor c(viewer_->document());
+  c.setPosition(pos);
+  c.setPosition(pos + len, QTextCursor::KeepAnchor);
+  viewer_->setTextCursor(c);
+  viewer_->ensureCursorVisible();
+}
 
 }  // namespace folio

@@ -38,6 +38,13 @@ class TTextHolder {
   virtual ~TTextHolder() = default;
   TTextViewer* Viewer() const { return viewer_; }
 
+  // Find in the shown text: `upper` with "*" as a wildcard, case ignored,
+  // after the character `after` (-1: from the start). False while no viewer
+  // is shown.
+  bool FindInText(const std::string& upper, int after, int* pos, int* len) const;
+  // Selects the hit and scrolls it into view.
+  void SelectInText(int pos, int len) const;
+
  protected:
   QPointer<TTextViewer> viewer_;
 };
@@ -57,6 +64,10 @@ class TFolioText : public TFolioDragObj, public TTextHolder {
   void Render();
 
   std::string Info(ObjectInfo which) const override;
+  bool FindText(const std::string& upper, int after, int* pos, int* len) override {
+    return FindInText(upper, after, pos, len);
+  }
+  void ShowFindHit(int pos, int len) override { SelectInText(pos, len); }
   bool SetCaptionText(const std::string& text) override;
   bool ApplyFontChange(const FontChange& change) override;
   void KindCommand(int id, const std::string& p2, const std::string& p3, Runtime& rt) override;
@@ -103,6 +114,10 @@ class TBaseArticle : public TFolioObj, public TTextHolder {
   virtual void JumpToBookmark(const std::string& name) { (void)name; }
 
   std::string Info(ObjectInfo which) const override;
+  bool FindText(const std::string& upper, int after, int* pos, int* len) override {
+    return FindInText(upper, after, pos, len);
+  }
+  void ShowFindHit(int pos, int len) override { SelectInText(pos, len); }
   std::string FileName() const override { return text_file_; }
   QWidget* AutomationClickTarget(QPointF* at) override;
   void PaintObject(QPainter& painter, double scale) override;

@@ -44,6 +44,7 @@ PublicationModel Model() {
   one.objects.push_back(button);
   one.objects.push_back(Obj(9, "Edit", "an alpha and an ALPHA", 30));
   one.objects.push_back(Obj(10, "List", "beta\r\nalphabet\r\ngamma", 60));
+  one.objects.push_back(Obj(8, "Note", "A note on delta and DELTA", 90));
   two.objects.push_back(Obj(3, "Other", "Alpha two", 0));
   three.objects.push_back(Obj(3, "None", "nothing here", 0));
   three.enter_action = "TextWindow \"T\" \"0\" \"0\" \"100\" \"100\" \"more.rtf\" \"\"";
@@ -88,6 +89,20 @@ TEST_F(FindTest, AllPagesInOrderResumingAfterEachHit) {
                                              "Other@-1 p2"}));
   EXPECT_FALSE(search.HasHit());  // the state is reset once nothing more is found
   EXPECT_TRUE(search.Files().empty());
+}
+
+TEST_F(FindTest, TextsAreSearchedWithWildcards) {
+  search.Reset("");
+  ASSERT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(Hit(), "Note@10");
+  EXPECT_EQ(search.HitLength(), 5);
+  // The next search starts one character after the hit: the "d" of "and"
+  // then reaches the second word.
+  ASSERT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(Hit(), "Note@18");
+  ASSERT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(Hit(), "Note@20");
+  EXPECT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kNotFound);
 }
 
 TEST_F(FindTest, CurrentPageAndFilesOfTextWindows) {
