@@ -3,10 +3,14 @@
 #include <utility>
 
 #include <memory>
+#include <new>
 
 #include <QLineEdit>
 
+#include "actions/host.h"
+#include "actions/runtime.h"
 #include "common/codepage.h"
+#include "common/messages.h"
 #include "dialogs/dialog_backend.h"
 #include "dialogs/file_choosers.h"
 #include "dialogs/forms.h"
@@ -32,6 +36,15 @@ auto WithBackend(Show&& show) {
   if (g_backend) return show(*g_backend);
   QtDialogBackend real;
   return show(real);
+}
+
+// A form that cannot be built or shown: the runtime's error report, with
+// the memory message when memory ran out.
+void ReportDialogFailure(const std::exception& e) {
+  Runtime* rt = Runtime::CurrentOrNull();
+  if (!rt) return;
+  const bool memory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+  rt->Host().ErrorReport(memory ? Message(209) : std::string(e.what()));
 }
 
 }  // namespace
@@ -110,7 +123,8 @@ std::vector<std::string> SplitButtons(std::string_view buttons) {
 bool QtDialogBackend::Choose(QWidget* parent, const ChooserRequest& r, std::string* paths) {
   try {
     return RunChooser(parent, r, paths);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportDialogFailure(e);
     return false;
   }
 }
@@ -129,7 +143,8 @@ int QtDialogBackend::Message(QWidget* parent, const MessageDialogRequest& d) {
   try {
     TQueryForm form(parent, d);
     return form.Answer();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    ReportDialogFailure(e);
     return 0;  // a form that cannot be built answers as cancelled
   }
 }
@@ -150,8 +165,9 @@ bool QtDialogBackend::Input(QWidget* parent, const InputDialogRequest& d, std::s
     if (form->Run() != QDialog::Accepted) return false;
     *text = FromUtf8(edit->text().toStdString());
     return true;
-  } catch (const std::exception&) {
-    return false;
+  } catch (const std::exception& e) {
+    ReportDialogFailure(e);
+    return false;  // a password dialog answers Cancel (2)
   }
 }
 

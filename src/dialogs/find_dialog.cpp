@@ -19,6 +19,8 @@
 #include "dialogs/dialog_font.h"
 #include "dialogs/dialogs.h"
 #include "objects/folio_obj.h"
+#include "objects/text_objects.h"
+#include "pages/background.h"
 #include "pages/page_list.h"
 
 namespace folio {
@@ -32,6 +34,19 @@ QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
 struct FindHolder {
   QPointer<TFindForm> form;
 };
+
+// An article of the current page (or its master page) that shows `file`:
+// a hit in a text file is selected there until text windows show it.
+TFolioObj* ArticleShowing(const TFOPageList& pages, const std::string& file) {
+  TFolioBackground* bg = pages.Background(pages.PageIndex());
+  if (!bg) return nullptr;
+  TFolioObj* found = nullptr;
+  auto look = [&](TFolioObj& o) {
+    if (!found && qobject_cast<TBaseArticle*>(&o) && SameText(o.FileName(), file)) found = &o;
+  };
+  bg->Notify(look, true);
+  return found;
+}
 
 }  // namespace
 
@@ -112,6 +127,7 @@ void TFindForm::Step() {
     const int target = search_.HitPage();
     if (target != pages_->PageIndex()) pages_->CommandChange(target, [] { return false; });
     TFolioObj* hit = search_.HitObject();
+    if (!hit && !search_.HitFile().empty()) hit = ArticleShowing(*pages_, search_.HitFile());
     if (hit && target == pages_->PageIndex()) hit->ShowFindHit(search_.HitPosition(), search_.HitLength());
     if (isVisible()) raise();
     next_->setFocus();

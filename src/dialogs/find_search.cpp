@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include <QTextDocument>
+
 #include "actions/command_table.h"
 #include "actions/line_grammar.h"
 #include "actions/variables.h"
 #include "common/codepage.h"
 #include "common/text.h"
 #include "objects/folio_obj.h"
+#include "objects/text_objects.h"
+#include "richtext/rtf_reader.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
 
@@ -36,6 +40,9 @@ void FindSearch::Reset(const std::string& scope) {
   hit_pos_ = -1;
   hit_len_ = 0;
   files_.clear();
+  file_names_.clear();
+  file_index_ = 0;
+  hit_file_.clear();
   missing_.clear();
 }
 
@@ -74,7 +81,10 @@ void FindSearch::ScanAction(const std::string& action) {
     const bool known = std::any_of(files_.begin(), files_.end(), [&](const std::string& f) {
       return f.compare(0, key.size(), key) == 0;
     });
-    if (!known) files_.push_back(key + std::string(TrimBlanks(line)));
+    if (!known) {
+      files_.push_back(key + std::string(TrimBlanks(line)));
+      file_names_.push_back(file);
+    }
   }
 }
 
@@ -108,6 +118,24 @@ bool FindSearch::SearchObjects(TFOPageList& pages, const std::string& upper) {
       return true;
     }
     for (const std::string& action : o->FindActions()) ScanAction(action);
+  }
+  return false;
+}
+
+bool FindSearch::SearchFiles(const std::string& upper) {
+  int after = -1;
+  if (!hit_file_.empty()) after = hit_pos_;  // resume in the file of the last hit
+  hit_file_.clear();
+  for (; file_index_ < file_names_.size(); ++file_index_, after = -1) {
+    QTextDocument doc;
+    if (!LoadTextFile(file_names_[file_index_], true, RtfReadOptions{}, &doc)) continue;
+    int pos = -1, len = 0;
+    if (FindInDocument(doc, upper, after, &pos, &len)) {
+      hit_file_ = file_names_[file_index_];
+      hit_pos_ = pos;
+      hit_len_ = len;
+      return true;
+    }
   }
   return false;
 }
@@ -147,12 +175,15 @@ FindSearch::Outcome FindSearch::Step(TFOPageList& pages, const std::string& text
         return outcome;
       }
     }
-    if (SearchObjects(pages, upper)) return Outcome::kHit;
-    // The page's own actions: text files only.
-    if (TFolioBackground* bg = pages.Background(page_)) {
-      ScanAction(bg->enter_action);
-      ScanAction(bg->exit_action);
+    if (hit_file_.empty() && SearchObjects(pages, upper)) return Outcome::kHit;
+    if (hit_file_.empty()) {
+      // The page's own actions: text files only.
+      if (TFolioBackground* bg = pages.Background(page_)) {
+        ScanAction(bg->enter_action);
+        ScanAction(bg->exit_action);
+      }
     }
+    if (SearchFiles(upper)) return Outcome::kHit;
     page_done_ = true;
   }
 }

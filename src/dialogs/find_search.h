@@ -28,11 +28,14 @@ class FindSearch {
   // One step in `pages`: true when a hit is current afterwards.
   Outcome Step(TFOPageList& pages, const std::string& text);
 
-  bool HasHit() const { return hit_object_ != nullptr; }
+  bool HasHit() const { return hit_object_ != nullptr || !hit_file_.empty(); }
   TFolioObj* HitObject() const { return hit_object_; }
   int HitPage() const { return page_; }
   int HitPosition() const { return hit_pos_; }
   int HitLength() const { return hit_len_; }
+  // A hit in a text file that a TextWindow line shows (no object): its
+  // name as the line gives it.
+  const std::string& HitFile() const { return hit_file_; }
   // The page name that does not exist (Outcome kMissingPage).
   const std::string& MissingPage() const { return missing_; }
   // The text files the scanned TextWindow lines show: the upper-cased file
@@ -42,6 +45,8 @@ class FindSearch {
  private:
   bool NextPage(TFOPageList& pages);
   bool SearchObjects(TFOPageList& pages, const std::string& upper);
+  // The collected text files from the file index on.
+  bool SearchFiles(const std::string& upper);
   void ScanAction(const std::string& action);
 
   std::string scope_;
@@ -53,6 +58,9 @@ class FindSearch {
   QPointer<TFolioObj> hit_object_;
   int hit_pos_ = -1, hit_len_ = 0;
   std::vector<std::string> files_;
+  std::vector<std::string> file_names_;  // as the lines give them
+  size_t file_index_ = 0;
+  std::string hit_file_;
   std::string missing_;
 };
 

@@ -697,20 +697,24 @@ std::span<const ObjectKindRow> TextKindRows() { return kTextKinds; }
 
 // ---- Find ----------------------------------------------------------------------
 
-bool TTextHolder::FindInText(const std::string& upper, int after, int* pos, int* len) const {
-  if (!viewer_) return false;
+bool FindInDocument(const QTextDocument& doc, const std::string& upper, int after, int* pos,
+                    int* len) {
   // "*" stands for any run of characters; everything else is itself.
   const QString text = Q(upper);
   if (QString(text).remove('*').isEmpty()) return false;
   QStringList pieces;
   for (const QString& piece : text.split('*')) pieces << QRegularExpression::escape(piece);
-  const QString pattern = pieces.join(QStringLiteral(".*?"));
-  const QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption);
-  const QTextCursor hit = viewer_->document()->find(re, after + 1);
+  const QRegularExpression re(pieces.join(QStringLiteral(".*?")),
+                              QRegularExpression::CaseInsensitiveOption);
+  const QTextCursor hit = doc.find(re, after + 1);
   if (hit.isNull()) return false;
   *pos = hit.selectionStart();
   *len = hit.selectionEnd() - hit.selectionStart();
   return true;
+}
+
+bool TTextHolder::FindInText(const std::string& upper, int after, int* pos, int* len) const {
+  return viewer_ && FindInDocument(*viewer_->document(), upper, after, pos, len);
 }
 
 void TTextHolder::SelectInText(int pos, int len) const {

@@ -31,6 +31,11 @@ inline constexpr int kEvLinkClick = 12;
 bool LoadTextFile(const std::string& name, bool word_wrap, const RtfReadOptions& options,
                   QTextDocument* doc);
 
+// Find in a document: `upper` with "*" as a wildcard, case ignored, after
+// the character `after` (-1: from the start); true with the hit's place.
+bool FindInDocument(const QTextDocument& doc, const std::string& upper, int after, int* pos,
+                    int* len);
+
 // The viewer a text or an article shows its text in, present only while
 // its page is shown.
 class TTextHolder {

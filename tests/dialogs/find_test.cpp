@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include <QApplication>
 
 #include "actions/runtime.h"
@@ -103,6 +106,26 @@ TEST_F(FindTest, TextsAreSearchedWithWildcards) {
   ASSERT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kHit);
   EXPECT_EQ(Hit(), "Note@20");
   EXPECT_EQ(search.Step(list, "d*ta"), FindSearch::Outcome::kNotFound);
+}
+
+TEST_F(FindTest, TextFilesOfTextWindowsAreSearchedLast) {
+  const std::string path = ::testing::TempDir() + "find_notes.rtf";
+  {
+    std::ofstream out(path);
+    out << "{\\rtf1 first omega, then OMEGA again}";
+  }
+  // Page three shows the file through its enter action.
+  TFolioBackground* three = list.Background(3);
+  three->enter_action = "TextWindow \"T\" \"0\" \"0\" \"100\" \"100\" \"" + path + "\" \"\"";
+  search.Reset("Three");
+  ASSERT_EQ(search.Step(list, "omega"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(search.HitObject(), nullptr);
+  EXPECT_EQ(search.HitFile(), path);
+  EXPECT_EQ(search.HitPosition(), 6);
+  ASSERT_EQ(search.Step(list, "omega"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(search.HitPosition(), 18);
+  EXPECT_EQ(search.Step(list, "omega"), FindSearch::Outcome::kNotFound);
+  std::remove(path.c_str());
 }
 
 TEST_F(FindTest, CurrentPageAndFilesOfTextWindows) {
