@@ -111,12 +111,18 @@ bool FindSearch::SearchObjects(TFOPageList& pages, const std::string& upper) {
   for (size_t i = start; i < objects.size(); ++i) {
     TFolioObj* o = objects[i];
     int pos = -1, len = 0;
+    // A text or an article of a page not shown loads its text for the
+    // search and lets it go again, unless the hit is in it.
+    auto* holder = dynamic_cast<TTextHolder*>(o);
+    const bool loaded_here = holder && !holder->Viewer();
+    if (loaded_here) o->OnPageEnter();
     if (o->FindText(upper, i == start ? after : -1, &pos, &len)) {
       hit_object_ = o;
       hit_pos_ = pos;
       hit_len_ = len;
       return true;
     }
+    if (loaded_here) o->OnPageExit();
     for (const std::string& action : o->FindActions()) ScanAction(action);
   }
   return false;

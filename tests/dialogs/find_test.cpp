@@ -12,6 +12,7 @@
 
 #include "actions/runtime.h"
 #include "objects/folio_obj.h"
+#include "objects/text_objects.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
@@ -50,6 +51,7 @@ PublicationModel Model() {
   one.objects.push_back(Obj(8, "Note", "A note on delta and DELTA", 90));
   two.objects.push_back(Obj(3, "Other", "Alpha two", 0));
   three.objects.push_back(Obj(3, "None", "nothing here", 0));
+  three.objects.push_back(Obj(8, "Far", "a far epsilon", 30));
   three.enter_action = "TextWindow \"T\" \"0\" \"0\" \"100\" \"100\" \"more.rtf\" \"\"";
   m.pages = {master, one, two, three};
   return m;
@@ -92,6 +94,19 @@ TEST_F(FindTest, AllPagesInOrderResumingAfterEachHit) {
                                              "Other@-1 p2"}));
   EXPECT_FALSE(search.HasHit());  // the state is reset once nothing more is found
   EXPECT_TRUE(search.Files().empty());
+}
+
+TEST_F(FindTest, TextsOfPagesNotShownAreLoadedForTheSearch) {
+  auto* far = list.Background(3)->FindObject("Far");
+  auto* holder = dynamic_cast<TTextHolder*>(far);
+  ASSERT_NE(holder, nullptr);
+  EXPECT_EQ(holder->Viewer(), nullptr);  // its page is not shown
+  search.Reset("Three");
+  ASSERT_EQ(search.Step(list, "EPSILON"), FindSearch::Outcome::kHit);
+  EXPECT_EQ(Hit(), "Far@6");
+  EXPECT_NE(holder->Viewer(), nullptr);  // kept: the hit is in it
+  search.Reset("Three");
+  EXPECT_EQ(search.Step(list, "zzz"), FindSearch::Outcome::kNotFound);
 }
 
 TEST_F(FindTest, TextsAreSearchedWithWildcards) {
