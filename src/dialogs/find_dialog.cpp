@@ -117,6 +117,18 @@ void TFindForm::FindFirst(TFOPageList* pages, const std::string& text, const std
 
 void TFindForm::FindNext() { Step(); }
 
+void TFindForm::KeepClearOf(const QRect& hit) {
+  const QRect frame = frameGeometry();
+  if (!frame.intersects(hit)) return;
+  QScreen* screen = QGuiApplication::screenAt(hit.center());
+  const QRect desk = screen ? screen->availableGeometry() : QRect();
+  // Just below the hit, or just above it when below leaves the desktop.
+  int top = hit.bottom() + 1;
+  if (desk.isValid() && top + frame.height() > desk.bottom() + 1)
+    top = std::max(desk.top(), hit.top() - frame.height());
+  move(frame.left(), top);
+}
+
 void TFindForm::Step() {
   if (!pages_ || edit_->text().isEmpty()) return;
   QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -128,7 +140,10 @@ void TFindForm::Step() {
     if (target != pages_->PageIndex()) pages_->CommandChange(target, [] { return false; });
     TFolioObj* hit = search_.HitObject();
     if (!hit && !search_.HitFile().empty()) hit = ArticleShowing(*pages_, search_.HitFile());
-    if (hit && target == pages_->PageIndex()) hit->ShowFindHit(search_.HitPosition(), search_.HitLength());
+    if (hit && target == pages_->PageIndex()) {
+      hit->ShowFindHit(search_.HitPosition(), search_.HitLength());
+      if (isVisible()) KeepClearOf(QRect(hit->mapToGlobal(QPoint(0, 0)), hit->size()));
+    }
     if (isVisible()) raise();
     next_->setFocus();
   } else if (outcome == FindSearch::Outcome::kMissingPage) {

@@ -41,6 +41,8 @@ class TFindForm : public QDialog {
  private:
   void Step();
   void UpdateButtons();
+  // Moves the dialog off a hit it covers (screen coordinates).
+  void KeepClearOf(const QRect& hit);
 
   ActionHost& host_;
   QPointer<TFOPageList> pages_;
