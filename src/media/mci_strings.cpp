@@ -19,7 +19,7 @@ constexpr ErrorText kErrorTexts[] = {
     {mcierr::kUnrecognizedKeyword, "The driver cannot recognize the specified command parameter."},
     {mcierr::kUnrecognizedCommand, "The driver cannot recognize the specified command."},
     {mcierr::kInvalidDeviceName, "The specified device is not open or is not recognized by MCI."},
-    {mcierr::kMissingCommandString, "No command was specified."},
+    {mcierr::kMissingCommandString, "No command was given."},
     {mcierr::kBadInteger, "The specified integer is invalid for this command."},
     {mcierr::kMissingParameter, "The specified command requires a parameter. Please supply one."},
     {mcierr::kUnsupportedFunction,

@@ -81,16 +81,16 @@ std::string SubstituteFontFamily(std::string_view windows_name) {
   return std::string(TrimBlanks(windows_name));
 }
 
-QFont MakeQFont(const FontSpec& spec, double scale) {
+QFont MakeQFont(const FontSpec& wanted, double scale) {
   RegisterCompatibilityFonts();
-  QFont font(QString::fromStdString(ToUtf8(SubstituteFontFamily(spec.name))));
+  QFont font(QString::fromStdString(ToUtf8(SubstituteFontFamily(wanted.name))));
   // A negative size is a character height in pixels, as on Windows.
-  const double pixels = spec.size >= 0 ? spec.size * 96.0 / 72.0 : -double(spec.size);
+  const double pixels = wanted.size >= 0 ? wanted.size * 96.0 / 72.0 : -double(wanted.size);
   font.setPixelSize(std::max(1, int(std::lround(pixels * scale))));
-  font.setBold(spec.style & kFontBold);
-  font.setItalic(spec.style & kFontItalic);
-  font.setUnderline(spec.style & kFontUnderline);
-  font.setStrikeOut(spec.style & kFontStrikeOut);
+  font.setBold(wanted.style & kFontBold);
+  font.setItalic(wanted.style & kFontItalic);
+  font.setUnderline(wanted.style & kFontUnderline);
+  font.setStrikeOut(wanted.style & kFontStrikeOut);
   font.setKerning(false);
   font.setHintingPreference(QFont::PreferNoHinting);
   return font;

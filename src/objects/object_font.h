@@ -40,9 +40,9 @@ FontSpec FontSpecOf(const ObjectDesc& desc);
 // Sans", "MS Sans Serif" -> "Tahoma", ...); other names are kept.
 std::string SubstituteFontFamily(std::string_view windows_name);
 
-// The Qt font of `spec` at `scale` (pixel size = points * 96 / 72 * scale,
+// The Qt font of `wanted` at `scale` (pixel size = points * 96 / 72 * scale,
 // rounded, at least 1).
-QFont MakeQFont(const FontSpec& spec, double scale = 1.0);
+QFont MakeQFont(const FontSpec& wanted, double scale = 1.0);
 
 // The set of "BOLD", "ITALIC", "UNDERLINE" and "STRIKEOUT" found anywhere
 // in `text`, case ignored (none found: 0).
