@@ -9,6 +9,8 @@
 # CASE.args gives the player's arguments (default "/R @DIR/pub.pkg"; @DIR is
 # the folder of the packed packages, @SRC the test's own folder); CASE.events
 # or events.txt is played. The exit code must match the trace's exit event.
+# Under the sanitizers (ASAN_OPTIONS set), a folder holding "sanitizer-skip"
+# is left out.
 set -u
 build=$(cd "${1:?build folder}" && pwd)
 src=$(cd "${2:?source folder}" && pwd)
@@ -28,6 +30,13 @@ only=${FOLIO_E2E_ONLY:-}
 for dir in "$src"/tests/publications/*/; do
   name=$(basename "$dir")
   [[ -n "$only" && "$name" != "$only" ]] && continue
+  # A publication that plays through the real sound stack is timed by it and
+  # keeps that stack's memory until exit: the sanitizer run leaves it out
+  # (its folder holds a file "sanitizer-skip" saying why).
+  if [[ -n "${ASAN_OPTIONS:-}" && -f "$dir/sanitizer-skip" ]]; then
+    echo "skip $name: $(head -n1 "$dir/sanitizer-skip")"
+    continue
+  fi
   out="$work/$name"
   mkdir -p "$out"
   # A case with generated files (fixtures.sh FOLDER) packs a copy of its
