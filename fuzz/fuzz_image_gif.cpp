@@ -1,27 +1,15 @@
 // The GIF decoder (giflib): every frame composited.
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
+#include <utility>
 
-#include "imaging/decoders.h"
+#include "decoder_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  folio::DecodeLimits limits;
-  limits.max_pixels = 1 << 18;
-  limits.max_animation_pixels = 4 << 20;
-  folio::ImageInfo info;
-  folio::ImageBuffer image;
-  std::string error;
-  folio::decoders::ReadGifInfo(bytes, &info);
-  folio::Animation animation;
-  if (folio::decoders::DecodeGifFrames(bytes, limits.max_frames, limits, &animation, &error)) {
-    image = std::move(animation.frames.back().image);
-  }
-  if (!image.empty() && (image.rgb.size() != size_t(image.width) * image.height * 3 ||
-                         int64_t{image.width} * image.height > limits.max_pixels)) {
-    __builtin_trap();
-  }
-  return 0;
+  return folio::FuzzDecoder(
+      data, size, folio::decoders::ReadGifInfo,
+      [](std::string_view bytes, const folio::DecodeLimits& limits, folio::ImageBuffer* image,
+         std::string* error) {
+        folio::Animation animation;
+        if (folio::decoders::DecodeGifFrames(bytes, limits.max_frames, limits, &animation, error))
+          *image = std::move(animation.frames.back().image);
+      });
 }
