@@ -13,6 +13,7 @@
 
 #include "common/codepage.h"
 #include "dialogs/builtin_icons.h"
+#include "objects/image_controls.h"
 #include "dialogs/dialog_font.h"
 #include "dialogs/message_layout.h"
 #include "objects/picture_loader.h"
@@ -27,21 +28,17 @@ QString Literal(const std::string& s) { return Q(s).replace('&', QStringLiteral(
 
 int ButtonHeight(const QFontMetrics& fm) { return std::max(25, fm.height() + 4); }
 
-// Draws a picture at its own size, or the built-in icon.
-class PicturePanel : public QWidget {
- public:
-  PicturePanel(QWidget* parent, QImage picture, QImage icon)
-      : QWidget(parent), picture_(std::move(picture)), icon_(std::move(icon)) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.drawImage(QPoint(0, 0), picture_.isNull() ? icon_ : picture_);
-  }
-
- private:
-  QImage picture_, icon_;
-};
+// The message dialog's picture area: the dialog's colour, then the picture
+// at its own size, or the built-in icon.
+TFolioPaintBox* MakePicturePanel(QWidget* parent, QImage picture, QImage icon) {
+  auto* box = new TFolioPaintBox(parent);
+  box->on_paint = [box, picture = std::move(picture), icon = std::move(icon)](QPainter& p,
+                                                                              const QRect& r) {
+    p.fillRect(r, box->palette().window());
+    p.drawImage(QPoint(0, 0), picture.isNull() ? icon : picture);
+  };
+  return box;
+}
 
 // The padlock of the password dialog.
 QImage LockImage() {
@@ -113,7 +110,7 @@ TQueryForm::TQueryForm(QWidget* parent, const MessageDialogRequest& r) : PlayerD
   m.frame_width = style()->pixelMetric(QStyle::PM_DefaultFrameWidth) * 2 + 8;
   const MessageLayout layout = LayOutMessage(m);
 
-  panel_ = new PicturePanel(this, picture, icon);
+  panel_ = MakePicturePanel(this, picture, icon);
   panel_->setGeometry(layout.panel);
   prompt_ = MakeLabel(text, this);
   prompt_->setWordWrap(layout.wrap);
@@ -179,7 +176,9 @@ TPasswordEntryForm::TPasswordEntryForm(QWidget* parent, const InputDialogRequest
   const std::string& prompt_text = r.prompt;
   const QSize msg_size = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, Q(message)).size();
   const QSize prompt_size = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), flags, Q(prompt_text)).size();
-  auto* lock = new PicturePanel(this, {}, LockImage());
+  auto* lock = new TFolioImage(this);
+  lock->SetAutoSize(false);
+  lock->SetPicture(LockImage());
   const int lock_height = std::max(32, msg_size.height());
   lock->setGeometry(12, 12, 32, lock_height);
   auto* msg = MakeLabel(Q(message), this);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,7 @@
 #include "objects/colors.h"
 #include "objects/image_cache.h"
 #include "objects/kind_registry.h"
+#include "objects/stage.h"
 #include "publication/keywords.h"
 
 namespace folio {
@@ -112,6 +114,34 @@ void TFolioPicture::LayoutScrollBars() {
 void TFolioPicture::SetScrollBars(bool on) {
   scroll_bars_ = on;
   Layout();
+  UpdateTabStop();
+}
+
+void TFolioPicture::UpdateTabStop() {
+  const Stage* stage = GetStage();
+  const bool stop = scroll_bars_ && stage && stage->ShowMarquee() && InVisiblePageArea();
+  setFocusPolicy(stop ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+// With the focus, the arrow and page keys move the scroll bars.
+void TFolioPicture::keyPressEvent(QKeyEvent* e) {
+  QScrollBar* bar = nullptr;
+  int step = 0;
+  switch (e->key()) {
+    case Qt::Key_Left: bar = hbar_; step = -1; break;
+    case Qt::Key_Right: bar = hbar_; step = 1; break;
+    case Qt::Key_Up: bar = vbar_; step = -1; break;
+    case Qt::Key_Down: bar = vbar_; step = 1; break;
+    case Qt::Key_PageUp: bar = vbar_; step = -2; break;
+    case Qt::Key_PageDown: bar = vbar_; step = 2; break;
+    default: break;
+  }
+  if (!bar || !bar->isVisible()) {
+    TFolioObj::keyPressEvent(e);
+    return;
+  }
+  const int amount = std::abs(step) == 2 ? bar->pageStep() : bar->singleStep();
+  bar->setValue(bar->value() + (step < 0 ? -amount : amount));
 }
 
 bool TFolioPicture::Keyed() const { return trans_color_ != kWinColorNone || has_alpha_; }

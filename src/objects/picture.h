@@ -51,6 +51,8 @@ class TFolioPicture : public TFolioObj {
   void OnVarChanged(const std::string& bracketed_name, const std::string& value) override;
   void OnPageShown(bool repainted, const QRect& rect) override;
   void OnPageExit() override;
+  void OnInitialize() override { UpdateTabStop(); }
+  void OnMoved() override { UpdateTabStop(); }
   int CursorSlot() const override;
 
   // Draws the picture into `r` (fill, image, outline) at `scale`; `printer`
@@ -59,6 +61,7 @@ class TFolioPicture : public TFolioObj {
 
  protected:
   void DrawShape(QPainter& painter, const QRect& r, double scale) override;
+  void keyPressEvent(QKeyEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
@@ -71,6 +74,9 @@ class TFolioPicture : public TFolioObj {
   void Layout();
   // Makes, places and sizes the scroll bars, or removes them.
   void LayoutScrollBars();
+  // A scrolling picture is a tab stop while the focus marquee is on and it
+  // lies in its page's visible area.
+  void UpdateTabStop();
   void DropScrollBars();
   // Where the image is drawn: the client area inset by the line width, less
   // the scroll bars.

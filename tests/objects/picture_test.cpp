@@ -154,6 +154,21 @@ TEST_F(PictureTest, ScrollBarsKeepTheirPlaceAcrossAZoom) {
   EXPECT_EQ(pic->HorizontalBar(), nullptr);
 }
 
+TEST_F(PictureTest, AScrollingPictureIsATabStopOnlyWithTheMarquee) {
+  struct Case {
+    bool scroll_bars, marquee;
+    Qt::FocusPolicy policy;
+  };
+  for (const Case c : {Case{true, true, Qt::StrongFocus}, Case{true, false, Qt::NoFocus},
+                       Case{false, true, Qt::NoFocus}}) {
+    stage.marquee = c.marquee;
+    TFolioPicture* pic = Make({{KW_SCROLLBAR, c.scroll_bars}, {KW_PICTZOOMFACTOR, 500}}, "PIC.PNG", {50, 50});
+    pic->OnInitialize();
+    EXPECT_EQ(pic->focusPolicy(), c.policy) << c.scroll_bars << c.marquee;
+    delete pic;
+  }
+}
+
 TEST_F(PictureTest, DrawnSmallDecodesReduced) {
   QImage big(80, 80, QImage::Format_RGB32);
   big.fill(Qt::red);

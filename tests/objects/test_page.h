@@ -30,6 +30,7 @@ class FakeStage : public Stage {
   bool Quiet() const override { return quiet; }
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   QPoint PageAreaOffset() const override { return {}; }
+  bool ShowMarquee() const override { return marquee; }
   int SendHostCode(QWidget* window, int code) override {
     host_codes.emplace_back(window, code);
     return code == 6 ? tab_answer : 0;
@@ -45,6 +46,7 @@ class FakeStage : public Stage {
   std::vector<QCursor> cursors = {QCursor(Qt::ArrowCursor), QCursor(Qt::PointingHandCursor),
                                   QCursor(Qt::ArrowCursor), QCursor(Qt::ClosedHandCursor)};
   bool quiet = false;
+  bool marquee = false;
   std::vector<std::function<void()>> posted;
   // The codes sent to windows hosted in rectangles, and the answer to the
   // tab-stop query.
