@@ -7,6 +7,7 @@
 #include "common/codepage.h"
 #include "objects/colors.h"
 #include "objects/picture_loader.h"
+#include "richtext/qt_image.h"
 
 namespace folio {
 namespace {
@@ -18,22 +19,6 @@ int64_t FileTime(const std::string& path) {
   std::error_code ec;
   const auto t = std::filesystem::last_write_time(path, ec);
   return ec ? 0 : int64_t(t.time_since_epoch().count());
-}
-
-QImage ToQImage(const ImageBuffer& buffer) {
-  if (buffer.empty()) return {};
-  const bool alpha = buffer.HasAlpha();
-  QImage image(buffer.width, buffer.height,
-               alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-  if (image.isNull()) return {};
-  for (int y = 0; y < buffer.height; ++y) {
-    const uint8_t* rgb = buffer.Row(y);
-    const uint8_t* a = alpha ? buffer.AlphaRow(y) : nullptr;
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < buffer.width; ++x, rgb += 3)
-      line[x] = qRgba(rgb[0], rgb[1], rgb[2], a ? a[x] : 255);
-  }
-  return alpha ? image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : image;
 }
 
 // Every pixel whose RGB differs from `key`, as one-row runs (already in the

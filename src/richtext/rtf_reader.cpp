@@ -17,7 +17,11 @@
 #include <QUrl>
 
 #include "common/codepage.h"
+#include "imaging/image_format.h"
+#include "imaging/image_library.h"
+#include "richtext/qt_image.h"
 #include "richtext/rich_text.h"
+#include "richtext/rtf_picture.h"
 
 namespace folio {
 namespace {
@@ -678,36 +682,64 @@ class Reader {
 
   // ---- pictures ----
   struct Pict {
-    int kind = 0;  // 1 png, 2 jpeg
-    int w = 0, h = 0, goal_w = 0, goal_h = 0, scale_x = 100, scale_y = 100;
+    RtfPicture file;
+    int goal_w = 0, goal_h = 0, scale_x = 100, scale_y = 100;
   };
 
   void PictWord(std::string_view w, int n) {
-    if (w == "pngblip") pict_.kind = 1;
-    else if (w == "jpegblip") pict_.kind = 2;
-    else if (w == "picw") pict_.w = n;
-    else if (w == "pich") pict_.h = n;
+    using Kind = RtfPicture::Kind;
+    if (w == "pngblip") pict_.file.kind = Kind::kPng;
+    else if (w == "jpegblip") pict_.file.kind = Kind::kJpeg;
+    else if (w == "emfblip") pict_.file.kind = Kind::kEmf;
+    else if (w == "wmetafile") pict_.file.kind = Kind::kWmf;
+    else if (w == "dibitmap") pict_.file.kind = Kind::kDib;
+    else if (w == "wbitmap") pict_.file.kind = Kind::kDdb;
+    else if (w == "picw") pict_.file.width = n;
+    else if (w == "pich") pict_.file.height = n;
+    else if (w == "wbmbitspixel") pict_.file.bits_pixel = n;
+    else if (w == "wbmwidthbytes") pict_.file.width_bytes = n;
     else if (w == "picwgoal") pict_.goal_w = n;
     else if (w == "pichgoal") pict_.goal_h = n;
     else if (w == "picscalex") pict_.scale_x = std::clamp(n, 1, 1000);
     else if (w == "picscaley") pict_.scale_y = std::clamp(n, 1, 1000);
   }
 
-  // Bitmaps and metafiles wait for the imaging library; PNG and JPEG load.
+  // The picture decoded by the imaging library; a metafile drawn at the
+  // size it shows.
   void EndPicture() {
-    if (pict_.kind == 0) return;
-    QByteArray data(pict_bytes_.data(), qsizetype(pict_bytes_.size()));
-    if (data.isEmpty()) data = QByteArray::fromHex(QByteArray(pict_hex_.data(), qsizetype(pict_hex_.size())));
-    QImage image;
-    if (!image.loadFromData(data, pict_.kind == 1 ? "PNG" : "JPEG")) return;
+    if (pict_.file.kind == RtfPicture::Kind::kNone) return;
+    std::string data = std::move(pict_bytes_);
+    if (data.empty()) {
+      const QByteArray bytes = QByteArray::fromHex(QByteArray(pict_hex_.data(), qsizetype(pict_hex_.size())));
+      data.assign(bytes.constData(), size_t(bytes.size()));
+    }
+    const std::string file = RtfPictureFile(pict_.file, data);
+    if (file.empty()) return;
+    const bool metafile = IsMetafile(RecognizeImage(file));
+    qreal w = 0, h = 0;
+    if (pict_.goal_w > 0 && pict_.goal_h > 0) w = Px(pict_.goal_w), h = Px(pict_.goal_h);
+    w = std::min<qreal>(w * pict_.scale_x / 100.0, 20000);
+    h = std::min<qreal>(h * pict_.scale_y / 100.0, 20000);
+    std::optional<ImageBuffer> buffer;
+    if (metafile) {
+      const bool sized = w >= 1 && h >= 1;
+      buffer = RenderMetafile(file, sized ? std::min(int(w), 4096) : -1, sized ? std::min(int(h), 4096) : -1);
+    } else {
+      buffer = DecodeImage(file);
+    }
+    if (!buffer) return;
+    const QImage image = ToQImage(*buffer);
+    if (image.isNull()) return;
     const QString name = QStringLiteral("folio-rtf-image:%1").arg(++images_);
     doc_->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat fmt;
     fmt.setName(name);
-    qreal w = image.width(), h = image.height();
-    if (pict_.goal_w > 0 && pict_.goal_h > 0) w = Px(pict_.goal_w), h = Px(pict_.goal_h);
-    fmt.setWidth(std::min<qreal>(w * pict_.scale_x / 100.0, 20000));
-    fmt.setHeight(std::min<qreal>(h * pict_.scale_y / 100.0, 20000));
+    if (w < 1 || h < 1) {
+      w = std::min<qreal>(image.width() * pict_.scale_x / 100.0, 20000);
+      h = std::min<qreal>(image.height() * pict_.scale_y / 100.0, 20000);
+    }
+    fmt.setWidth(w);
+    fmt.setHeight(h);
     Flush();
     CommitTarget();
     link_start_ = -1;

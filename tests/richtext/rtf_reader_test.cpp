@@ -160,6 +160,77 @@ TEST(RtfReader, PicturesAndPlainText) {
   EXPECT_EQ(plain.lastBlock().text(), "three {\\rtf");
 }
 
+// Little-endian words of a picture written by hand.
+std::string Words(std::initializer_list<uint32_t> words, int bytes_each = 2) {
+  std::string out;
+  for (uint32_t w : words)
+    for (int i = 0; i < bytes_each; ++i) out.push_back(char((w >> (8 * i)) & 0xFF));
+  return out;
+}
+
+std::string Hex(const std::string& bytes) {
+  return QByteArray(bytes.data(), qsizetype(bytes.size())).toHex().toStdString();
+}
+
+// The first picture of a document, as its image resource.
+QImage FirstPicture(const QTextDocument& doc) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      if (it.fragment().charFormat().isImageFormat())
+        return doc.resource(QTextDocument::ImageResource,
+                            QUrl(it.fragment().charFormat().toImageFormat().name()))
+            .value<QImage>();
+  return {};
+}
+
+TEST(RtfReader, BitmapsAndMetafilesThroughTheImagingLibrary) {
+  // A 24-bit DIB, bottom-up, 2 x 1: blue then red (rows of BGR, padded to 4).
+  const std::string dib = Words({40}, 4) + Words({2, 1}, 4) + Words({1, 24}) + Words({0, 8, 0, 0, 0, 0}, 4) +
+                          std::string("\xFF\x00\x00\x00\x00\xFF\x00\x00", 8);
+  // A monochrome device bitmap, 16 x 2, rows of two bytes: top row white, bottom black.
+  const std::string ddb = std::string("\xFF\xFF\x00\x00", 4);
+  // A metafile that fills its 200 x 100 window with a red rectangle.
+  const std::string records = Words({5, 0}, 0) + Words({5}, 4) + Words({0x020B, 0, 0}) + Words({5}, 4) +
+                              Words({0x020C, 100, 200}) + Words({7}, 4) + Words({0x02FC, 0}) +
+                              Words({0x000000FF}, 4) + Words({0}) + Words({4}, 4) + Words({0x012D, 0}) +
+                              Words({7}, 4) + Words({0x041B, 100, 200, 0, 0}) + Words({3}, 4) + Words({0});
+  const uint32_t total_words = uint32_t((18 + records.size()) / 2);
+  const std::string wmf = Words({1, 9, 0x0300}) + Words({total_words}, 4) + Words({1}) + Words({7}, 4) +
+                          Words({0}) + records;
+  struct Case {
+    std::string rtf;
+    QSize size;
+    QPoint probe;
+    QColor color;
+  };
+  const Case cases[] = {
+      {"{\\pict\\dibitmap0\\picw2\\pich1 " + Hex(dib) + "}", {2, 1}, {1, 0}, Qt::red},
+      {"{\\pict\\dibitmap0 " + Hex(dib) + "}", {2, 1}, {0, 0}, Qt::blue},
+      {"{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 " + Hex(ddb) + "}",
+       {16, 2}, {3, 0}, Qt::white},
+      {"{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 " + Hex(ddb) + "}",
+       {16, 2}, {3, 1}, Qt::black},
+      {"{\\pict\\wmetafile8\\picw5292\\pich2646\\picwgoal600\\pichgoal300 " + Hex(wmf) + "}", {40, 20},
+       {20, 10}, Qt::red},
+  };
+  for (const Case& c : cases) {
+    auto doc = Read("{\\rtf1 a" + c.rtf + "b}");
+    const QImage image = FirstPicture(*doc);
+    ASSERT_FALSE(image.isNull()) << c.rtf.substr(0, 40);
+    EXPECT_EQ(image.size(), c.size) << c.rtf.substr(0, 40);
+    EXPECT_EQ(image.pixelColor(c.probe).rgb(), c.color.rgb()) << c.rtf.substr(0, 40);
+  }
+  // Headers that lie give no picture.
+  for (const std::string& bad : std::vector<std::string>{"{\\pict\\dibitmap0 " + Hex(Words({4000}, 4) + "xxxxxxxx") + "}",
+                                 "{\\pict\\wbitmap0\\picw999\\pich999\\wbmbitspixel1 00ff}",
+                                 "{\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel7\\wbmwidthbytes2 " + Hex(ddb) + "}",
+                                 "{\\pict\\wmetafile8 " + Hex(wmf.substr(0, 30)) + "}"}) {
+    auto doc = Read("{\\rtf1 a" + bad + "b}");
+    EXPECT_TRUE(FirstPicture(*doc).isNull()) << bad.substr(0, 40);
+    EXPECT_EQ(doc->toPlainText(), "ab");
+  }
+}
+
 TEST(RtfReader, BadInputEndsCleanly) {
   const std::string deep = "{\\rtf1 a" + std::string(200000, '{') + "x" + std::string(10, '}');
   const std::vector<std::string> inputs = {
