@@ -27,6 +27,9 @@
 #include "compat/paths.h"
 #include "compat/system_info.h"
 #include "dialogs/dialog_font.h"
+#include "imaging/image_library.h"
+#include "mainwindow/splash_window.h"
+#include "richtext/qt_image.h"
 #include "dialogs/dialogs.h"
 #include "dialogs/find_dialog.h"
 #include "mainwindow/hot_keys.h"
@@ -136,6 +139,47 @@ QColor TWorkForm::LinkColor() const {
   return session_.HasRuntime() ? ColorFromWin(Settings().link_color) : QColor(0, 0, 255);
 }
 
+// ---- splash and wait window ---------------------------------------------------
+
+void TWorkForm::ShowSplash(const std::string& picture) {
+  if (splash_) return;
+  PackagePictures source;
+  source.SetPackage(&Pkg());
+  QImage image;
+  if (std::optional<ImageBuffer> decoded = DecodeImage(source.Read(picture))) image = ToQImage(*decoded);
+  splash_ = new SplashWindow(this, image, true, {}, DialogFont());
+}
+
+void TWorkForm::ScriptProgress(uint64_t read, uint64_t total) {
+  if (!splash_ || total == 0) return;
+  splash_->SetPosition(int((read * 100 + total / 2) / total));
+}
+
+void TWorkForm::CloseSplash() {
+  if (!splash_) return;
+  splash_->Finish();
+  delete splash_;
+}
+
+bool TWorkForm::BeginProgress(int maximum) {
+  const bool open = !splash_;
+  if (open) {
+    const QString text = Q(LanguageStringOf(Settings(), "L_PLEASEWAIT"));
+    splash_ = new SplashWindow(this, {}, false, text, DialogFont());
+  }
+  splash_->SetMaximum(maximum);
+  splash_->SetPosition(0);
+  return open;
+}
+
+void TWorkForm::StepProgress() {
+  if (splash_) splash_->SetPosition(splash_->Position() + 1);
+}
+
+void TWorkForm::EndProgress(bool opened) {
+  if (opened) CloseSplash();
+}
+
 void TWorkForm::BringIntoView(QWidget* obj) {
   if (!obj) return;
   obj->window()->activateWindow();
@@ -205,6 +249,7 @@ void TWorkForm::RemoveFont(const std::string& path) {
 
 void TWorkForm::ShowStartupError(const std::string& text) {
   hide();
+  CloseSplash();
   if (session_.Switching()) QCoreApplication::processEvents();
   RunMessageDialog(nullptr, AppTitle(), text, Message(202));
   exit_code_ = 1;
@@ -412,6 +457,7 @@ void TWorkForm::SizeWindow() {
 // ---- showing --------------------------------------------------------------------
 
 void TWorkForm::ShowPublication() {
+  CloseSplash();
   if (!Switching() && page_list_) page_list_->setVisible(false);
   first_paint_pending_ = true;
   ApplyWindowShape(*this, Settings());

@@ -33,6 +33,8 @@ class QScrollArea;
 
 namespace folio {
 
+class SplashWindow;
+
 class TFOPageList;
 class TFolioBackground;
 class QtActionHost;
@@ -62,6 +64,9 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   bool Switching() const override { return session_.Switching(); }
   QColor LinkColor() const override;
   void BringIntoView(QWidget* obj) override;
+  bool BeginProgress(int maximum) override;
+  void StepProgress() override;
+  void EndProgress(bool opened) override;
 
   enum class CreateResult {
     kOk,     // ready to show
@@ -156,6 +161,8 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   void ShowStartupError(const std::string& text) override;
   int AskPassword(const std::string& password) override;
   void PublicationBuilt() override;
+  void ShowSplash(const std::string& picture) override;
+  void ScriptProgress(uint64_t read, uint64_t total) override;
   void PackageReady() override;
   void PublicationClosing() override;
 
@@ -181,6 +188,9 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   // Provided to every publication's runtime; made before the session so
   // that it outlives the runtimes.
   PackagePictures pictures_;
+  // The splash or wait window while it is up.
+  QPointer<SplashWindow> splash_;
+  void CloseSplash();
   Session session_{*this};
   WindowPlan plan_;
   std::unique_ptr<QtActionHost> host_;

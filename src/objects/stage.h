@@ -47,6 +47,15 @@ class Stage {
   // Brings the page an object stands on into view: shows it when it is
   // another page than the current one and not the master page.
   virtual void BringIntoView(QWidget* obj) { (void)obj; }
+  // A long piece of work shows its progress in the wait window: Begin opens
+  // the window when none is open (true when it did), Step moves its bar on,
+  // End closes the window that Begin opened.
+  virtual bool BeginProgress(int maximum) {
+    (void)maximum;
+    return false;
+  }
+  virtual void StepProgress() {}
+  virtual void EndProgress(bool opened) { (void)opened; }
 
   // The object being dragged on this stage (at most one: there is one
   // pointer), or nullptr.

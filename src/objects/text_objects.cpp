@@ -5,6 +5,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -490,7 +491,11 @@ std::unique_ptr<QTextDocument> TFolioLinkedArticle::BoxDocument() const {
 }
 
 void TFolioLinkedArticle::Reflow() {
-  if (Head() != this || reflowing_) return;
+  if (Head() != this) return;
+  if (reflowing_) {  // asked while the wait window let events run
+    reflow_again_ = true;
+    return;
+  }
   reflowing_ = true;
   ++reflows_;
   field_state_ = 2;
@@ -500,6 +505,9 @@ void TFolioLinkedArticle::Reflow() {
     b->SetTxt({});
     if (b->viewer_) b->viewer_->document()->clear();
   }
+  // A chain of boxes shows its progress, one step per box that overflows.
+  Stage* stage = boxes.size() > 1 ? GetStage() : nullptr;
+  const bool progress_opened = stage && stage->BeginProgress(int(boxes.size()));
   holder_ = std::make_unique<QTextDocument>();
   SetUpDocument(holder_.get(), DrawFont());
   if (!text_file_.empty() && LoadTextFile(text_file_, true, ReadOptions(), holder_.get())) {
@@ -517,6 +525,7 @@ void TFolioLinkedArticle::Reflow() {
       rest = std::make_unique<QTextDocument>();
       SetUpDocument(rest.get(), DrawFont());
       MoveOverflow(*doc, OverflowPosition(*doc, b->BoxHeight()), *rest);
+      if (stage) stage->StepProgress();
     }
     if (b->viewer_) {
       GiveDocument(b->viewer_, std::move(doc));
@@ -526,7 +535,11 @@ void TFolioLinkedArticle::Reflow() {
       b->SetTxt(WriteRtf(*doc));
     }
   }
+  QPointer<TFolioLinkedArticle> self(this);
+  if (stage) stage->EndProgress(progress_opened);
+  if (!self) return;
   reflowing_ = false;
+  if (std::exchange(reflow_again_, false)) RequestReflow();
 }
 
 QString TFolioLinkedArticle::BoxText() {

@@ -230,6 +230,7 @@ class TFolioLinkedArticle : public TBaseArticle {
   std::unique_ptr<QTextDocument> holder_;  // the head's whole document
   int pending_ = 0;
   bool reflowing_ = false;
+  bool reflow_again_ = false;  // a request came in while reflowing
   int field_state_ = 2;  // 2 not known, 1 no fields, 0 fields
   int reflows_ = 0;
   QSize laid_out_size_;

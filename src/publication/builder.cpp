@@ -504,6 +504,7 @@ bool LoadPublicationScript(Package& package, const BuildOptions& options,
   if (!entry) return false;
   StreamResult opened = package.OpenEntryStream(*entry);
   if (opened.code != 0 || !opened.stream) return false;
+  if (options.length_known) options.length_known(opened.length);
   return BuildPublication(*opened.stream, opened.length, options, out, error);
 }
 

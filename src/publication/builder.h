@@ -29,6 +29,8 @@ struct BuildOptions {
   int32_t display_colors = 16777216;
   // Called after each block of the script is read, with its byte count.
   std::function<void(uint64_t bytes)> progress;
+  // Called once the script's length is known, before it is read.
+  std::function<void(uint64_t length)> length_known;
 };
 
 // Reads `length` bytes of `stream` from its current position and builds the

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "actions/variables.h"
 #include "common/codepage.h"
@@ -77,6 +79,13 @@ int Session::OpenAndBuild() {
   opts.publication_kind = package_->Settings().publication_kind;
   opts.debug_run = package_->Settings().DebuggerRequested();
   opts.display_colors = window_.DisplayColors();
+  if (!package_->Settings().splash.empty()) window_.ShowSplash(package_->Settings().splash);
+  auto read = std::make_shared<std::pair<uint64_t, uint64_t>>(0, 0);
+  opts.length_known = [read](uint64_t length) { read->second = length; };
+  opts.progress = [this, read](uint64_t bytes) {
+    read->first += bytes;
+    window_.ScriptProgress(read->first, read->second);
+  };
   std::string error;
   if (!LoadPublicationScript(*package_, opts, &model_, &error)) {
     if (!error.empty()) runtime_->Host().ErrorReport(error);

@@ -53,6 +53,13 @@ class SessionWindow {
   // The publication is built and its runtime installed: the window makes
   // its pages and takes its size.
   virtual void PublicationBuilt() {}
+  // The package names a splash picture: show it while the script is read.
+  virtual void ShowSplash(const std::string& picture) { (void)picture; }
+  // Bytes of the script read so far, of `total`.
+  virtual void ScriptProgress(uint64_t read, uint64_t total) {
+    (void)read;
+    (void)total;
+  }
   // The package knows its extraction folder: the window loads what needs
   // extracted files (cursors) and applies the remaining settings.
   virtual void PackageReady() {}

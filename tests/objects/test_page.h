@@ -31,6 +31,12 @@ class FakeStage : public Stage {
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   QPoint PageAreaOffset() const override { return {}; }
   bool ShowMarquee() const override { return marquee; }
+  bool BeginProgress(int maximum) override {
+    progress.push_back("begin " + std::to_string(maximum));
+    return true;
+  }
+  void StepProgress() override { progress.push_back("step"); }
+  void EndProgress(bool opened) override { progress.push_back(opened ? "end" : "end (not opened)"); }
   int SendHostCode(QWidget* window, int code) override {
     host_codes.emplace_back(window, code);
     return code == 6 ? tab_answer : 0;
@@ -47,6 +53,7 @@ class FakeStage : public Stage {
                                   QCursor(Qt::ArrowCursor), QCursor(Qt::ClosedHandCursor)};
   bool quiet = false;
   bool marquee = false;
+  std::vector<std::string> progress;  // the wait window's progress, as asked
   std::vector<std::function<void()>> posted;
   // The codes sent to windows hosted in rectangles, and the answer to the
   // tab-stop query.

@@ -249,8 +249,11 @@ TEST_F(TextTest, ThreeBoxChainLeavesTheThirdEmptyAndSizeMovesText) {
   LinkArticleChains(pages);
   ASSERT_EQ(boxes[0]->LinkNext(), boxes[1]);
   ASSERT_EQ(boxes[2]->Head(), boxes[0]);
+  stage.progress.clear();
   stage.RunPosted();  // the requests of the resizes and the chain come as one reflow
   EXPECT_EQ(boxes[0]->ReflowCount(), 1);
+  // The wait window's bar counts the boxes that took text.
+  EXPECT_EQ(stage.progress, (std::vector<std::string>{"begin 3", "step", "step", "end"}));
   EXPECT_TRUE(boxes[0]->BoxText().startsWith("Paragraph 0"));
   EXPECT_TRUE(boxes[1]->BoxText().startsWith("Paragraph 4")) << boxes[1]->BoxText().toStdString();
   EXPECT_TRUE(boxes[2]->BoxText().isEmpty());

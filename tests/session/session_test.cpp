@@ -29,10 +29,14 @@ class FakeWindow : public SessionWindow {
   }
   void PublicationBuilt() override { ++built; }
   void PublicationClosing() override { ++closing; }
+  void ShowSplash(const std::string& picture) override { splash = picture; }
+  void ScriptProgress(uint64_t read, uint64_t total) override { progress.emplace_back(read, total); }
 
   std::vector<std::string> errors, asked;
   int password_answer = 6;
   int built = 0, closing = 0;
+  std::string splash;
+  std::vector<std::pair<uint64_t, uint64_t>> progress;
 };
 
 class SessionTest : public ::testing::Test {
@@ -45,14 +49,15 @@ class SessionTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Writes a package holding `script` as RUNTIME.PUB; returns its path.
-  std::string Pack(const std::string& name, const std::string& script) {
+  std::string Pack(const std::string& name, const std::string& script,
+                   const PackageSettings& settings = {}) {
     const std::string path = (dir_ / name).string();
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0644);
     EXPECT_GE(fd, 0);
     PackageWriter w(fd, 0);
     std::string error;
     EXPECT_TRUE(w.AddEntry(std::string(kScriptEntryName), kEntryOrdinary, script, &error));
-    EXPECT_TRUE(w.Finish(PackageSettings{}, &error)) << error;
+    EXPECT_TRUE(w.Finish(settings, &error)) << error;
     ::close(fd);
     return path;
   }
@@ -86,6 +91,25 @@ TEST_F(SessionTest, OpensThePackageAndChoosesTheStartPage) {
     EXPECT_FALSE(session.ExtractionFolder().empty());
   }
   EXPECT_TRUE(window_.errors.empty());
+}
+
+TEST_F(SessionTest, TheSplashPictureShowsWhileTheScriptIsRead) {
+  // A script of several reading blocks.
+  std::string script = "TITLE=Splash\r\nNEWPAGE=P\r\n";
+  while (script.size() < 5000) script += "TEXT=" + std::string(60, 'x') + "\r\n";
+  PackageSettings settings;
+  settings.splash = "SPLASH.PNG";
+  Session session(window_);
+  ASSERT_EQ(session.Open(Start(Pack("splash.pkg", script, settings))), Session::OpenResult::kOk);
+  EXPECT_EQ(window_.splash, "SPLASH.PNG");
+  ASSERT_GE(window_.progress.size(), 3u);
+  EXPECT_LT(window_.progress.front().first, window_.progress.back().first);
+  EXPECT_EQ(window_.progress.back(), std::make_pair(uint64_t(script.size()), uint64_t(script.size())));
+
+  FakeWindow plain;
+  Session without(plain);
+  ASSERT_EQ(without.Open(Start(Pack("plain.pkg", script))), Session::OpenResult::kOk);
+  EXPECT_TRUE(plain.splash.empty());
 }
 
 TEST_F(SessionTest, StartUpErrorsReachTheWindow) {
