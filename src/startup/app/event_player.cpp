@@ -15,6 +15,7 @@
 #include "objects/folio_obj.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
+#include "windows/window_manager.h"
 
 namespace folio {
 
@@ -53,7 +54,15 @@ QWidget* KeyTarget(QWidget* form) {
   if (QWidget* popup = QApplication::activePopupWidget())
     return popup->focusWidget() ? popup->focusWidget() : popup;
   QWidget* target = QApplication::focusWidget();
-  return target && form->isAncestorOf(target) ? target : form;
+  return target && (form->isAncestorOf(target) || FloatingWindowOf(target)) ? target : form;
+}
+
+// An object of that name in an open floating window, searched first.
+TFolioObj* FloatingObject(TWorkForm* form, const std::string& name) {
+  if (!form->Windows()) return nullptr;
+  for (const FloatingPage& page : form->Windows()->OpenPages())
+    if (TFolioObj* obj = FindObjectByName(page.surface, name)) return obj;
+  return nullptr;
 }
 
 }  // namespace
@@ -166,9 +175,10 @@ void EventPlayer::Run(const EventStep& step) {
     if (!form->ClientArea()->grab().save(QString::fromStdString(step.arg), "PNG"))
       Note(step, "cannot write " + step.arg);
   } else if (v == "click" || v == "rclick" || v == "dblclick") {
+    TFolioObj* obj = FloatingObject(form, FromUtf8(step.arg));
     TFOPageList* pl = form->PageList();
     TFolioBackground* bg = pl ? pl->Background(pl->PageIndex()) : nullptr;
-    TFolioObj* obj = bg ? bg->FindObject(FromUtf8(step.arg), true) : nullptr;
+    if (!obj && bg) obj = bg->FindObject(FromUtf8(step.arg), true);
     if (!obj) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;
