@@ -391,6 +391,10 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* e) {
   if (e->type() != QEvent::KeyPress || !host_.key || !watched->isWidgetType()) return false;
   TFloatingWindowForm* w = FloatingWindowOf(static_cast<QWidget*>(watched));
   if (!w || w->Kind() != WindowKind::kCustom) return false;
+  // Once per key: where it arrives (the focused widget, else the window),
+  // not again as it passes to the parents.
+  QWidget* focus = QApplication::focusWidget();
+  if (watched != (focus && w->isAncestorOf(focus) ? static_cast<QObject*>(focus) : w)) return false;
   auto* k = static_cast<QKeyEvent*>(e);
   return host_.key(w->Surface(), k->key(),
                    k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier));

@@ -245,7 +245,9 @@ TEST_F(FloatingWindowsTest, ExclusiveWindowBlocksItsActionAndTakesAlwaysOnTop) {
 TEST_F(FloatingWindowsTest, TextWindowsFitTheirTextAndTakeNamesLiterally) {
   SetVariable("x", "WRONG");
   const std::string file = File("a[x].txt", "A rather long first line of text\r\nsecond\r\n");
-  Run("TextWindow \"Read\" \"0\" \"0\" \"0\" \"0\" \"" + file + "\" \"wordwrap\"");
+  // The name as a variable's value gives it: its "[" is not read again.
+  SetVariable("f", file);
+  Run("TextWindow \"Read\" \"0\" \"0\" \"0\" \"0\" \"[f]\" \"wordwrap\"");
   TFloatingWindowForm* w = windows->Find(file);
   ASSERT_NE(w, nullptr);
   EXPECT_TRUE(w->Flags() & kWinWordWrap);
@@ -284,7 +286,7 @@ TEST_F(FloatingWindowsTest, KeysInCustomWindowsReachTheMainWindowsRules) {
   TFloatingWindowForm* w = windows->Find("Box");
   ASSERT_NE(w, nullptr);
   QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
-  QCoreApplication::sendEvent(w->Content(), &f2);
+  QCoreApplication::sendEvent(w, &f2);
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.front(), std::make_pair(static_cast<QWidget*>(w->Surface()), int(Qt::Key_F2)));
 }
