@@ -20,6 +20,7 @@
 #include "actions/runtime.h"
 #include "actions/variables.h"
 #include "common/messages.h"
+#include "dialogs/find_dialog.h"
 #include "objects/folio_obj.h"
 #include "objects/text_objects.h"
 #include "pages/background.h"
@@ -264,21 +265,25 @@ TEST_F(FloatingWindowsTest, TextWindowsFitTheirTextAndTakeNamesLiterally) {
 }
 
 TEST_F(FloatingWindowsTest, FindHitInATextFileOpensItsTextWindow) {
-  const std::string file = File("found.txt", "needle in a haystack");
-  FindTextWindows* service = Runtime::Current().Find<FindTextWindows>();
-  ASSERT_NE(service, nullptr);
-  TFolioObj* shown = service->ShowTextFile(
-      "TextWindow \"Hits\" \"-1\" \"-1\" \"0\" \"0\" \"" + file + "\" \"WordWrap\"", file);
-  ASSERT_NE(shown, nullptr);
+  const std::string file = File("found.txt", "a needle in a haystack, another needle");
+  Page(1)->enter_action =
+      "TextWindow \"Hits\" \"-1\" \"-1\" \"0\" \"0\" \"" + file + "\" \"WordWrap\"";
+  InstallFindCommands(Runtime::Current(), nullptr);
+  Run("FindFirst \"needle\" \"\"");
   TFloatingWindowForm* w = windows->Find(file);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->windowTitle(), "Hits");
   EXPECT_TRUE(w->Flags() & kWinWordWrap);
-  shown->ShowFindHit(3, 3);
-  EXPECT_EQ(qobject_cast<TFolioArticle*>(shown)->Viewer()->textCursor().selectedText(), "dle");
-  // A second hit in the same file uses the same window.
-  EXPECT_EQ(service->ShowTextFile("TextWindow \"Hits\" \"0\" \"0\" \"0\" \"0\" \"x\" \"\"", file),
-            shown);
+  auto* article = qobject_cast<TFolioArticle*>(w->Content());
+  ASSERT_NE(article, nullptr);
+  QTextCursor hit = article->Viewer()->textCursor();
+  EXPECT_EQ(hit.selectedText(), "needle");
+  EXPECT_EQ(hit.selectionStart(), 2);
+  // The next hit in the same file shows in the same window.
+  Run("FindNext");
+  EXPECT_EQ(windows->Windows().size(), 1u);
+  EXPECT_EQ(article->Viewer()->textCursor().selectionStart(), 32);
+  CloseFindDialog(Runtime::Current());
 }
 
 TEST_F(FloatingWindowsTest, KeysInCustomWindowsReachTheMainWindowsRules) {
