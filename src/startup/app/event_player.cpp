@@ -28,6 +28,12 @@ std::string Lower(std::string s) {
 
 void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) {
   QPointer<QWidget> w = target;
+  // A press in or out of a floating window activates the window it falls
+  // in, as a real one does.
+  QWidget* top = target->window();
+  QWidget* active = QApplication::activeWindow();
+  if (top != active && (FloatingWindowOf(target) || (active && FloatingWindowOf(active))))
+    top->activateWindow();
   // A press gives the focus to the first widget that takes it by clicks, as
   // a real one does.
   for (QWidget* f = target; f && !f->isWindow(); f = f->parentWidget())
@@ -49,12 +55,15 @@ void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) 
 }
 
 // Where a key goes: an open pop-up (a combo box's list) first, then the
-// window's focused widget, else the window.
+// focused widget of the window or of a floating window, else an active
+// floating window, else the main window.
 QWidget* KeyTarget(QWidget* form) {
   if (QWidget* popup = QApplication::activePopupWidget())
     return popup->focusWidget() ? popup->focusWidget() : popup;
   QWidget* target = QApplication::focusWidget();
-  return target && (form->isAncestorOf(target) || FloatingWindowOf(target)) ? target : form;
+  if (target && (form->isAncestorOf(target) || FloatingWindowOf(target))) return target;
+  QWidget* active = QApplication::activeWindow();
+  return active && FloatingWindowOf(active) ? active : form;
 }
 
 // An object of that name in an open floating window, searched first.
