@@ -18,6 +18,7 @@
 #include "common/messages.h"
 #include "dialogs/dialog_font.h"
 #include "dialogs/dialogs.h"
+#include "dialogs/find_text_windows.h"
 #include "objects/folio_obj.h"
 #include "objects/text_objects.h"
 #include "pages/background.h"
@@ -36,7 +37,7 @@ struct FindHolder {
 };
 
 // An article of the current page (or its master page) that shows `file`:
-// a hit in a text file is selected there until text windows show it.
+// a hit in a text file is selected there when no text window shows it.
 TFolioObj* ArticleShowing(const TFOPageList& pages, const std::string& file) {
   TFolioBackground* bg = pages.Background(pages.PageIndex());
   if (!bg) return nullptr;
@@ -139,7 +140,12 @@ void TFindForm::Step() {
     const int target = search_.HitPage();
     if (target != pages_->PageIndex()) pages_->CommandChange(target, [] { return false; });
     TFolioObj* hit = search_.HitObject();
-    if (!hit && !search_.HitFile().empty()) hit = ArticleShowing(*pages_, search_.HitFile());
+    if (!hit && !search_.HitFile().empty()) {
+      // A hit in a text file shows in its text window.
+      if (auto* windows = Runtime::Current().Find<FindTextWindows>())
+        hit = windows->ShowTextFile(search_.HitLine(), search_.HitFile());
+      if (!hit) hit = ArticleShowing(*pages_, search_.HitFile());
+    }
     if (hit && target == pages_->PageIndex()) {
       hit->ShowFindHit(search_.HitPosition(), search_.HitLength());
       if (isVisible()) KeepClearOf(QRect(hit->mapToGlobal(QPoint(0, 0)), hit->size()));

@@ -41,6 +41,7 @@ void FindSearch::Reset(const std::string& scope) {
   hit_len_ = 0;
   files_.clear();
   file_names_.clear();
+  file_lines_.clear();
   file_index_ = 0;
   hit_file_.clear();
   missing_.clear();
@@ -84,6 +85,7 @@ void FindSearch::ScanAction(const std::string& action) {
     if (!known) {
       files_.push_back(key + std::string(TrimBlanks(line)));
       file_names_.push_back(file);
+      file_lines_.emplace_back(TrimBlanks(line));
     }
   }
 }
@@ -144,6 +146,11 @@ bool FindSearch::SearchFiles(const std::string& upper) {
     }
   }
   return false;
+}
+
+std::string FindSearch::HitLine() const {
+  if (hit_file_.empty() || file_index_ >= file_lines_.size()) return {};
+  return file_lines_[file_index_];
 }
 
 FindSearch::Outcome FindSearch::Step(TFOPageList& pages, const std::string& text) {

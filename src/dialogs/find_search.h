@@ -36,6 +36,8 @@ class FindSearch {
   // A hit in a text file that a TextWindow line shows (no object): its
   // name as the line gives it.
   const std::string& HitFile() const { return hit_file_; }
+  // The TextWindow line that shows the file of the hit.
+  std::string HitLine() const;
   // The page name that does not exist (Outcome kMissingPage).
   const std::string& MissingPage() const { return missing_; }
   // The text files the scanned TextWindow lines show: the upper-cased file
@@ -59,6 +61,7 @@ class FindSearch {
   int hit_pos_ = -1, hit_len_ = 0;
   std::vector<std::string> files_;
   std::vector<std::string> file_names_;  // as the lines give them
+  std::vector<std::string> file_lines_;  // the lines
   size_t file_index_ = 0;
   std::string hit_file_;
   std::string missing_;

@@ -12,6 +12,7 @@
 
 #include "objects/folio_obj.h"
 #include "objects/kind_registry.h"
+#include "objects/surface.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
@@ -26,6 +27,28 @@ void CollectHotKeyCandidates(const std::vector<TFolioObj*>& objs, std::vector<TF
     out->push_back(o);
     CollectHotKeyCandidates(o->ChildObjects(), out);
   }
+}
+
+TFolioObj* FirstWithKey(const std::vector<TFolioObj*>& candidates, int shortcut) {
+  for (TFolioObj* o : candidates) {
+    const ObjectProperty* key = o->Property(KW_KEY);
+    if (key && (key->integer & 0xFFFF) == shortcut) return o;
+  }
+  return nullptr;
+}
+
+// Clicks `o` or gives it the focus, as its kind says; false for none.
+bool Press(TFolioObj* o, int qt_key) {
+  if (!o) return false;
+  if ((qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) &&
+      IsEditWidget(QApplication::focusWidget()))
+    return false;
+  const HotKeyAction action = o->KindRow() ? o->KindRow()->hot_key : HotKeyAction::kNone;
+  if (action == HotKeyAction::kClick)
+    SimulateLeftClick(o, 150);
+  else if (action == HotKeyAction::kFocus)
+    o->setFocus(Qt::ShortcutFocusReason);
+  return true;
 }
 
 }  // namespace
@@ -76,27 +99,22 @@ TFolioObj* FindHotKeyObject(const TFOPageList& pages, int shortcut) {
   CollectHotKeyCandidates(bg->Objects(), &candidates);
   if (bg->ShowsMasterPage() && pages.MasterBackground() != bg)
     CollectHotKeyCandidates(pages.MasterBackground()->Objects(), &candidates);
-  for (TFolioObj* o : candidates) {
-    const ObjectProperty* key = o->Property(KW_KEY);
-    if (key && (key->integer & 0xFFFF) == shortcut) return o;
-  }
-  return nullptr;
+  return FirstWithKey(candidates, shortcut);
 }
 
 bool PressHotKey(const TFOPageList& pages, int qt_key, Qt::KeyboardModifiers mods) {
   const int shortcut = ShortcutOf(qt_key, mods);
   if (!shortcut) return false;
-  TFolioObj* o = FindHotKeyObject(pages, shortcut);
-  if (!o) return false;
-  if ((qt_key == Qt::Key_Return || qt_key == Qt::Key_Enter) &&
-      IsEditWidget(QApplication::focusWidget()))
-    return false;
-  const HotKeyAction action = o->KindRow() ? o->KindRow()->hot_key : HotKeyAction::kNone;
-  if (action == HotKeyAction::kClick)
-    SimulateLeftClick(o, 150);
-  else if (action == HotKeyAction::kFocus)
-    o->setFocus(Qt::ShortcutFocusReason);
-  return true;
+  return Press(FindHotKeyObject(pages, shortcut), qt_key);
+}
+
+bool PressHotKeyIn(const QWidget* root, int qt_key, Qt::KeyboardModifiers mods) {
+  const int shortcut = ShortcutOf(qt_key, mods);
+  auto* surface = qobject_cast<const TObjectSurface*>(root);
+  if (!shortcut || !surface) return false;
+  std::vector<TFolioObj*> candidates;
+  CollectHotKeyCandidates(surface->Objects(), &candidates);
+  return Press(FirstWithKey(candidates, shortcut), qt_key);
 }
 
 }  // namespace folio

@@ -35,5 +35,7 @@ TFolioObj* FindHotKeyObject(const TFOPageList& pages, int shortcut);
 // would reach an object while an edit widget has the focus (the widget keeps
 // the key).
 bool PressHotKey(const TFOPageList& pages, int qt_key, Qt::KeyboardModifiers mods);
+// The same among the objects of the surface `root` (a floating window's).
+bool PressHotKeyIn(const QWidget* root, int qt_key, Qt::KeyboardModifiers mods);
 
 }  // namespace folio

@@ -26,6 +26,9 @@ class PlayerObserver {
   // A media item of the media commands: `op` "open", "play", "stop" or
   // "end"; `file` its file name part.
   virtual void MediaEvent(std::string_view /*op*/, const std::string& /*file*/) {}
+  // A floating window opened or closed: `op` "open" or "close"; `name` the
+  // name it is found by (its file or its object).
+  virtual void WindowEvent(std::string_view /*op*/, const std::string& /*name*/) {}
 };
 
 }  // namespace folio

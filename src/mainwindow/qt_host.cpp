@@ -30,6 +30,7 @@
 #include "pages/page_commands.h"
 #include "pages/page_list.h"
 #include "publication/keywords.h"
+#include "windows/window_manager.h"
 
 namespace folio {
 
@@ -198,6 +199,7 @@ void QtActionHost::WriteSystemVariable(SysVar id, const std::string& value) {
       form_->setWindowFlag(Qt::WindowStaysOnTopHint, n == 1);
       form_->setWindowFlag(Qt::WindowStaysOnBottomHint, n == 2);
       form_->show();
+      if (WindowManager* windows = form_->Windows()) windows->MainWindowOrder(n);
       break;
     }
     default: break;

@@ -46,6 +46,7 @@
 #include "pages/page_list.h"
 #include "objects/picture_loader.h"
 #include "publication/builder.h"
+#include "windows/window_manager.h"
 
 namespace fs = std::filesystem;
 
@@ -54,6 +55,14 @@ namespace folio {
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(ToUtf8(s)); }
+
+// Esc given to the edit field that has the focus: a masked edit field whose
+// changed text fails its mask takes its text back. True when one had it.
+bool EscapeToEditField() {
+  for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+    if (auto* edit = qobject_cast<TFolioEditField*>(w)) return edit->EscapePressed();
+  return false;
+}
 
 }  // namespace
 
@@ -89,6 +98,27 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   media_->List().report = [this](std::string_view op, const std::string& file) {
     if (observer_) observer_->MediaEvent(op, file);
   };
+  WindowHost windows;
+  windows.owner = this;
+  windows.stage = this;
+  windows.page_area = [this] {
+    return page_list_ ? QRect(PageAreaOffset(), page_list_->PageArea().size()) : QRect();
+  };
+  windows.client_area = [this] { return ClientArea(); };
+  windows.full_screen_style = [this] {
+    return session_.HasRuntime() && (Settings().window_style == 1 || Settings().window_style == 3);
+  };
+  windows.page_shown = [this](QWidget* owner) {
+    TFolioBackground* bg = CurrentBackground();
+    return bg && owner && (bg == owner || bg->isAncestorOf(owner));
+  };
+  windows.key = [this](QWidget* root, int key, Qt::KeyboardModifiers mods) {
+    return HandleFloatingKey(root, key, mods);
+  };
+  windows.report = [this](std::string_view op, const std::string& name) {
+    if (observer_) observer_->WindowEvent(op, name);
+  };
+  windows_ = std::make_unique<WindowManager>(std::move(windows));
   session_.AddInstaller([this](Runtime& rt) { InstallInRuntime(rt); });
 }
 
@@ -103,12 +133,14 @@ void TWorkForm::InstallInRuntime(Runtime& rt) {
   RegisterCoreCommandModules(rt);
   InstallMainWindowCommands(rt, this);
   media_->Install(rt);
+  InstallWindowCommands(rt, *windows_);
 }
 
 TWorkForm::~TWorkForm() {
   qApp->removeEventFilter(this);
   media_->List().report = nullptr;
   media_->Shutdown();
+  windows_->Shutdown();
   // The pages and their objects go while the publication's runtime stands.
   for (TFOPageList* pl : canvas_->findChildren<TFOPageList*>()) {
     pl->SetStage(nullptr);
@@ -522,6 +554,7 @@ bool TWorkForm::GoToPage(int index, bool user, bool from_history) {
 void TWorkForm::NotifyVariable(const std::string& bracketed_name, const std::string& value,
                                bool all_pages) {
   if (observer_) observer_->VariableBroadcast(bracketed_name, value);
+  windows_->NotifyVariable(bracketed_name, value);
   if (!page_list_) return;
   const ObjectNotice changed = [&](TFolioObj& o) { o.OnVarChanged(bracketed_name, value); };
   if (all_pages) {
@@ -595,12 +628,7 @@ bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
     return true;
   }
   if (key == Qt::Key_Escape && mods == Qt::NoModifier) {
-    // A masked edit field whose changed text fails its mask takes it back.
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
-      if (auto* edit = qobject_cast<TFolioEditField*>(w)) {
-        if (edit->EscapePressed()) return true;
-        break;
-      }
+    if (EscapeToEditField()) return true;
     if (s.allow_esc || Mode() != RunMode::kNormal) {
       RequestClose(kShutdownWindows);
       return true;
@@ -621,6 +649,13 @@ bool TWorkForm::HandleKey(int key, Qt::KeyboardModifiers mods) {
   }
   if (key == Qt::Key_F1 && !s.help_file.empty()) return true;  // help opens with the help issue
   return page_list_ && PressHotKey(*page_list_, key, mods);
+}
+
+bool TWorkForm::HandleFloatingKey(QWidget* root, int key, Qt::KeyboardModifiers mods) {
+  if (!first_paint_done_ || Aborting()) return false;
+  if (key == Qt::Key_Escape && mods == Qt::NoModifier) return EscapeToEditField();
+  if (key == Qt::Key_F1 && !Settings().help_file.empty()) return true;  // as the main window
+  return PressHotKeyIn(root, key, mods);
 }
 
 bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
@@ -682,6 +717,9 @@ void TWorkForm::resizeEvent(QResizeEvent* e) {
 
 void TWorkForm::changeEvent(QEvent* e) {
   QMainWindow::changeEvent(e);
+  if (e->type() == QEvent::WindowStateChange && session_.HasRuntime() &&
+      Settings().window_order == 1)
+    windows_->MainWindowMinimized(isMinimized());
 }
 
 // ---- closing --------------------------------------------------------------------
@@ -706,6 +744,7 @@ bool TWorkForm::CloseQuery() {
 
 void TWorkForm::PublicationClosing() {
   if (page_list_) page_list_->StopSlideShow();
+  windows_->Shutdown(keep_free_windows_ ? CloseGroup::kCustomOnly : CloseGroup::kAll);
   if (TFolioBackground* bg = CurrentBackground(); bg && page_list_ && page_list_->CurrentPage()) {
     const std::string exit = bg->exit_action;
     if (!exit.empty()) RunPubAction(exit, CurrentPageName(), true, kSourcePageExit, kObjectTypePage);
@@ -759,11 +798,14 @@ void TWorkForm::RunFolio(const std::string& file_name, const std::string& option
     return;
   }
   session_.BeginSwitch(ContainsText(options, "CLEARVARS"));
+  keep_free_windows_ = !ContainsText(options, "CLOSEWINDOWS");
   struct Done {
     Session& s;
     ~Done() { s.EndSwitch(); }
   } done{session_};
-  if (!CloseQuery()) return;
+  const bool allowed = CloseQuery();
+  keep_free_windows_ = false;
+  if (!allowed) return;
   CloseAndDestroy();
   if (page_list_) {
     // Handlers of the old pages may still be on the stack: free them later,

@@ -37,6 +37,7 @@ class SplashWindow;
 
 class TFOPageList;
 class TFolioBackground;
+class WindowManager;
 class QtActionHost;
 class PlayerObserver;
 class QtDesktop;
@@ -148,6 +149,11 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   void RestartIdleTimer();
   // The key rules of the main window; true when the key was used.
   bool HandleKey(int qt_key, Qt::KeyboardModifiers mods);
+  // The floating windows.
+  WindowManager* Windows() const { return windows_.get(); }
+  // The keys passed on from a custom window whose surface is `root`: Esc to
+  // an edit field, F1, the hot keys of its objects.
+  bool HandleFloatingKey(QWidget* root, int qt_key, Qt::KeyboardModifiers mods);
 
  signals:
   // The first page has been painted (automation starts its steps).
@@ -200,6 +206,10 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   std::unique_ptr<QtMediaBackend> media_backend_;
   std::unique_ptr<PulseMixer> mixer_;
   std::unique_ptr<MediaService> media_;
+  // The floating windows; closed before the pages go.
+  std::unique_ptr<WindowManager> windows_;
+  // A switch without CLOSEWINDOWS keeps the image and text windows open.
+  bool keep_free_windows_ = false;
   QCursor cursors_[4];  // by slot; 0 unused
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;

@@ -15,6 +15,7 @@
 #include "objects/folio_obj.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
+#include "windows/window_manager.h"
 
 namespace folio {
 
@@ -27,6 +28,12 @@ std::string Lower(std::string s) {
 
 void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) {
   QPointer<QWidget> w = target;
+  // A press in or out of a floating window activates the window it falls
+  // in, as a real one does.
+  QWidget* top = target->window();
+  QWidget* active = QApplication::activeWindow();
+  if (top != active && (FloatingWindowOf(target) || (active && FloatingWindowOf(active))))
+    top->activateWindow();
   // A press gives the focus to the first widget that takes it by clicks, as
   // a real one does.
   for (QWidget* f = target; f && !f->isWindow(); f = f->parentWidget())
@@ -48,12 +55,23 @@ void SendClick(QWidget* target, QPointF at, Qt::MouseButton button, bool twice) 
 }
 
 // Where a key goes: an open pop-up (a combo box's list) first, then the
-// window's focused widget, else the window.
+// focused widget of the window or of a floating window, else an active
+// floating window, else the main window.
 QWidget* KeyTarget(QWidget* form) {
   if (QWidget* popup = QApplication::activePopupWidget())
     return popup->focusWidget() ? popup->focusWidget() : popup;
   QWidget* target = QApplication::focusWidget();
-  return target && form->isAncestorOf(target) ? target : form;
+  if (target && (form->isAncestorOf(target) || FloatingWindowOf(target))) return target;
+  QWidget* active = QApplication::activeWindow();
+  return active && FloatingWindowOf(active) ? active : form;
+}
+
+// An object of that name in an open floating window, searched first.
+TFolioObj* FloatingObject(TWorkForm* form, const std::string& name) {
+  if (!form->Windows()) return nullptr;
+  for (const FloatingPage& page : form->Windows()->OpenPages())
+    if (TFolioObj* obj = FindObjectByName(page.surface, name)) return obj;
+  return nullptr;
 }
 
 }  // namespace
@@ -166,9 +184,10 @@ void EventPlayer::Run(const EventStep& step) {
     if (!form->ClientArea()->grab().save(QString::fromStdString(step.arg), "PNG"))
       Note(step, "cannot write " + step.arg);
   } else if (v == "click" || v == "rclick" || v == "dblclick") {
+    TFolioObj* obj = FloatingObject(form, FromUtf8(step.arg));
     TFOPageList* pl = form->PageList();
     TFolioBackground* bg = pl ? pl->Background(pl->PageIndex()) : nullptr;
-    TFolioObj* obj = bg ? bg->FindObject(FromUtf8(step.arg), true) : nullptr;
+    if (!obj && bg) obj = bg->FindObject(FromUtf8(step.arg), true);
     if (!obj) {
       Note(step, "no object named " + step.arg + " on the current page");
       return;

@@ -25,6 +25,9 @@ class TraceObserver final : public PlayerObserver {
     std::string fields = ",\"op\":" + JsonString(op) + ",\"file\":" + JsonString(ToUtf8(file));
     trace_.Raw("media", fields);
   }
+  void WindowEvent(std::string_view op, const std::string& name) override {
+    trace_.Raw("window", ",\"op\":" + JsonString(op) + ",\"name\":" + JsonString(ToUtf8(name)));
+  }
 
  private:
   TraceWriter& trace_;
