@@ -26,6 +26,10 @@ class PlayerObserver {
   // A media item of the media commands: `op` "open", "play", "stop" or
   // "end"; `file` its file name part.
   virtual void MediaEvent(std::string_view /*op*/, const std::string& /*file*/) {}
+  // A pop-up closed: `kind` "balloon", "note", "image" or "menu"; its text
+  // (an image: the file name); a menu's items and the chosen item (0: none).
+  virtual void PopupClosed(std::string_view /*kind*/, const std::string& /*text*/,
+                           const std::vector<std::string>& /*items*/, int /*answer*/) {}
 };
 
 }  // namespace folio
