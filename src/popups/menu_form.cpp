@@ -33,7 +33,9 @@ class MenuItemDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* p, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
-    const QPalette& pal = option.palette;
+    // The pop-up is never the active window: its colours are the active ones.
+    QPalette pal = option.palette;
+    pal.setCurrentColorGroup(QPalette::Active);
     const QRect r = option.rect;
     if (index.data(kSeparatorRole).toBool()) {
       p->fillRect(r, pal.color(QPalette::Window));
@@ -46,7 +48,7 @@ class MenuItemDelegate : public QStyledItemDelegate {
     }
     const bool selected = option.state & QStyle::State_Selected;
     p->fillRect(r, pal.color(selected ? QPalette::Highlight : QPalette::Window));
-    p->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::WindowText));
+    p->setPen(pal.color(selected ? QPalette::HighlightedText : QPalette::Text));
     p->setFont(option.font);
     // One line, "&" shown as it is.
     p->drawText(r.adjusted(kMenuTextMargin, 0, -kMenuTextMargin, 0),

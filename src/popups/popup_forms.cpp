@@ -8,11 +8,9 @@
 #include <QScreen>
 
 #include "common/codepage.h"
-#include "common/text.h"
 #include "dialogs/dialog_font.h"
 #include "objects/colors.h"
 #include "objects/image_cache.h"
-#include "pages/transition.h"
 #include "pages/transition_player.h"
 #include "popups/popup_stage.h"
 
@@ -78,7 +76,6 @@ TPopUpBalloonForm::TPopUpBalloonForm(PopupStage* stage, QWidget* owner, const st
   if (max_text_width > 0 && text_size_.width() > max_text_width) {
     // A text wider than the screen wraps instead of making a window no
     // screen can hold.
-    wraps_ = true;
     text_size_ = MeasureText(font(), text_, max_text_width);
     if (text_size_.width() > max_text_width) {
       // A word longer than the line breaks anywhere.

@@ -44,7 +44,6 @@ class TPopUpBalloonForm : public TPopUpPalette {
  private:
   QString text_;
   QSize text_size_;
-  bool wraps_ = false;
   StemSide stem_ = StemSide::kBottom;
   int stem_offset_ = 0;
   BalloonMetrics metrics_;
