@@ -29,6 +29,10 @@ class PlayerObserver {
   // A floating window opened or closed: `op` "open" or "close"; `name` the
   // name it is found by (its file or its object).
   virtual void WindowEvent(std::string_view /*op*/, const std::string& /*name*/) {}
+  // A pop-up closed: `kind` "balloon", "note", "image" or "menu"; its text
+  // (an image: the file name); a menu's items and the chosen item (0: none).
+  virtual void PopupClosed(std::string_view /*kind*/, const std::string& /*text*/,
+                           const std::vector<std::string>& /*items*/, int /*answer*/) {}
 };
 
 }  // namespace folio

@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QThread>
@@ -119,6 +120,7 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
     if (observer_) observer_->WindowEvent(op, name);
   };
   windows_ = std::make_unique<WindowManager>(std::move(windows));
+  popups_ = std::make_unique<PopUps>(*this);
   session_.AddInstaller([this](Runtime& rt) { InstallInRuntime(rt); });
 }
 
@@ -134,6 +136,7 @@ void TWorkForm::InstallInRuntime(Runtime& rt) {
   InstallMainWindowCommands(rt, this);
   media_->Install(rt);
   InstallWindowCommands(rt, *windows_);
+  InstallPopupCommands(rt, *popups_);
 }
 
 TWorkForm::~TWorkForm() {
@@ -679,7 +682,7 @@ bool TWorkForm::eventFilter(QObject* watched, QEvent* e) {
     RequestClose(kShutdownWindows);
     return true;
   }
-  if (key && first_paint_done_ && !Aborting()) {
+  if (key && first_paint_done_ && !Aborting() && shortcuts_detached_ == 0) {
     auto* k = static_cast<QKeyEvent*>(e);
     return HandleKey(k->key(), k->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
                                                  Qt::AltModifier));
@@ -720,6 +723,56 @@ void TWorkForm::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange && session_.HasRuntime() &&
       Settings().window_order == 1)
     windows_->MainWindowMinimized(isMinimized());
+}
+
+// ---- pop-ups ---------------------------------------------------------------------
+
+void TWorkForm::EndHover() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+  QWidget* under = QApplication::widgetAt(QCursor::pos());
+  for (QWidget* w = under; w && w != this; w = w->parentWidget())
+    if (auto* obj = qobject_cast<TFolioObj*>(w)) {
+      if (!isAncestorOf(obj)) break;
+      QEvent leave(QEvent::Leave);
+      QCoreApplication::sendEvent(obj, &leave);
+      break;
+    }
+}
+
+void TWorkForm::SuspendIdleAction(bool suspend) {
+  if (suspend) {
+    if (idle_suspensions_++ == 0) {
+      idle_was_running_ = idle_timer_.isActive();
+      idle_timer_.stop();
+    }
+  } else if (idle_suspensions_ > 0 && --idle_suspensions_ == 0 && idle_was_running_) {
+    idle_timer_.start();
+  }
+}
+
+QImage TWorkForm::PageRendering(const QRect& screen_rect) {
+  QImage out(screen_rect.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QWidget* client = ClientArea();
+  const QRect mine(client->mapToGlobal(QPoint(0, 0)), client->size());
+  const QRect shared = mine.intersected(screen_rect);
+  if (shared.isEmpty()) return out;
+  const QPixmap drawn = client->grab(shared.translated(-mine.topLeft()));
+  QPainter p(&out);
+  p.drawPixmap(shared.topLeft() - screen_rect.topLeft(), drawn);
+  return out;
+}
+
+bool TWorkForm::CloseOnAnyInput() const {
+  return session_.HasRuntime() && Mode() == RunMode::kSaverRunning && Settings().mouse_exit;
+}
+
+const TransitionEnv* TWorkForm::PopupTransitions() const {
+  return page_list_ ? &page_list_->Transitions() : nullptr;
+}
+
+void TWorkForm::PopupClosed(const PopupReport& report) {
+  if (observer_) observer_->PopupClosed(report.kind, report.text, report.items, report.answer);
 }
 
 // ---- closing --------------------------------------------------------------------

@@ -27,6 +27,8 @@
 #include "media/media_service.h"
 #include "media/qt_media_backend.h"
 #include "objects/stage.h"
+#include "popups/popup_stage.h"
+#include "popups/popups.h"
 #include "session/session.h"
 
 class QScrollArea;
@@ -42,7 +44,7 @@ class QtActionHost;
 class PlayerObserver;
 class QtDesktop;
 
-class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
+class TWorkForm : public QMainWindow, public Stage, public SessionWindow, public PopupStage {
   Q_OBJECT
 
  public:
@@ -68,6 +70,20 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   bool BeginProgress(int maximum) override;
   void StepProgress() override;
   void EndProgress(bool opened) override;
+
+  // ---- PopupStage ----
+  QWidget* PopupOwner() override { return this; }
+  QRect PopupPageArea() const override { return PageAreaOnScreen(); }
+  QCursor PopupCursor() const override { return SlotCursor(2); }
+  void EndHover() override;
+  void SuspendIdleAction(bool suspend) override;
+  void DetachShortcuts(bool detach) override { shortcuts_detached_ += detach ? 1 : -1; }
+  QImage PageRendering(const QRect& screen_rect) override;
+  bool CloseOnAnyInput() const override;
+  const TransitionEnv* PopupTransitions() const override;
+  void PopupClosed(const PopupReport& report) override;
+  // The balloons, notes, pop-up pictures and menus of this window.
+  PopUps& Popups() { return *popups_; }
 
   enum class CreateResult {
     kOk,     // ready to show
@@ -230,6 +246,10 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   QPoint remembered_pos_;
   std::string app_title_;
   std::map<std::string, int> fonts_;  // installed font files -> font ids
+  std::unique_ptr<PopUps> popups_;
+  int shortcuts_detached_ = 0;  // a menu is up: no shortcut fires
+  int idle_suspensions_ = 0;
+  bool idle_was_running_ = false;
   bool drag_armed_ = false;
   bool drag_active_ = false;
   QPoint drag_offset_;

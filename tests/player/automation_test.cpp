@@ -29,6 +29,20 @@ TEST(PlayerOptions, TakenOutWhereverTheyStand) {
   EXPECT_NE(error.find("--events"), std::string::npos);
 }
 
+TEST(PlayerOptions, X11WhenWaylandOffersIt) {
+  struct {
+    const char *qt, *wayland, *x;
+    const char* out;
+  } cases[] = {
+      {nullptr, "wayland-0", ":0", "xcb"},     // XWayland offered
+      {nullptr, "wayland-0", nullptr, ""},     // pure Wayland
+      {nullptr, nullptr, ":0", ""},            // X11 already
+      {"wayland", "wayland-0", ":0", ""},      // the user's choice stands
+      {"", "wayland-0", ":0", "xcb"},
+  };
+  for (const auto& t : cases) EXPECT_EQ(DefaultQtPlatform(t.qt, t.wayland, t.x), t.out);
+}
+
 TEST(EventScript, HeadAnswersAndSteps) {
   EventScript s;
   std::string error;

@@ -67,6 +67,13 @@ bool TakePlayerOptions(std::vector<std::string>& args, PlayerOptions* out, std::
 
 const char* PlayerVersion() { return "5.0.0"; }
 
+std::string DefaultQtPlatform(const char* qt_platform, const char* wayland_display,
+                              const char* x_display) {
+  auto set = [](const char* v) { return v && *v; };
+  if (set(qt_platform) || !set(wayland_display) || !set(x_display)) return {};
+  return "xcb";
+}
+
 std::string PlayerUsage(const std::string& program) {
   return "usage: " + program +
          " /R PACKAGE [publication arguments] [options]\n"

@@ -32,6 +32,12 @@ bool TakePlayerOptions(std::vector<std::string>& args, PlayerOptions* out, std::
 std::string PlayerUsage(const std::string& program);
 const char* PlayerVersion();
 
+// The Qt platform to ask for when none is set: "xcb" when a Wayland session
+// also offers X11 (XWayland), else "" (Qt's own choice). Arguments are the
+// values of QT_QPA_PLATFORM, WAYLAND_DISPLAY and DISPLAY (null: unset).
+std::string DefaultQtPlatform(const char* qt_platform, const char* wayland_display,
+                              const char* x_display);
+
 // ---- trace ----------------------------------------------------------------
 
 // JSON Lines, UTF-8, one event a line, flushed as it is written. Texts given

@@ -7,6 +7,7 @@
 #include "dialogs/dialog_backend.h"
 #include "startup/app/automation.h"
 #include "startup/app/scripted_dialogs.h"
+#include "startup/app/scripted_popups.h"
 #include "startup/app/trace_observer.h"
 
 namespace folio {
@@ -24,6 +25,7 @@ class AutomationRun {
   TraceWriter& Trace() { return trace_; }
   DialogAnswers& Answers() { return answers_; }
   PlayerObserver& Observer() { return observer_; }
+  ScriptedPopups& Popups() { return popups_; }
 
   // Writes the exit event, closes the trace and returns `code`.
   int Finish(int code) {
@@ -39,6 +41,7 @@ class AutomationRun {
   QtDialogBackend real_dialogs_;
   ScriptedDialogs dialogs_;
   DialogBackend* previous_dialogs_;
+  ScriptedPopups popups_{answers_};
 };
 
 }  // namespace folio

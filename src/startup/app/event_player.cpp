@@ -15,6 +15,7 @@
 #include "objects/folio_obj.h"
 #include "pages/background.h"
 #include "pages/page_list.h"
+#include "startup/app/scripted_popups.h"
 #include "windows/window_manager.h"
 
 namespace folio {
@@ -132,6 +133,23 @@ EventPlayer::EventPlayer(TWorkForm* form, std::vector<EventStep> steps, DialogAn
                          QObject* parent)
     : QObject(parent), form_(form), steps_(std::move(steps)), answers_(answers) {}
 
+EventPlayer::~EventPlayer() {
+  if (popup_script_) popup_script_->on_wait = nullptr;
+}
+
+void EventPlayer::SetPopupScript(ScriptedPopups* script) {
+  popup_script_ = script;
+  if (!script) return;
+  // A step that opened a waiting pop-up has not returned: the next step is
+  // played meanwhile, inside the pop-up's wait.
+  script->on_wait = [this] {
+    if (in_step_ > 0 && !next_scheduled_) {
+      next_scheduled_ = true;
+      QTimer::singleShot(0, this, [this] { Next(); });
+    }
+  };
+}
+
 void EventPlayer::Start() {
   if (started_) return;
   started_ = true;
@@ -154,26 +172,47 @@ void EventPlayer::Note(const EventStep& step, const std::string& what) {
 }
 
 void EventPlayer::Next() {
-  if (!form_ || form_->Finished()) return;
+  next_scheduled_ = false;
+  if (!form_ || form_->Finished() || done_) return;
   if (next_ >= steps_.size()) {
     done_ = true;
+    // Pop-ups still waiting close as cancelled; the window closes once their
+    // commands have returned.
+    if (popup_script_) popup_script_->EndInput();
+    if (!form_->Popups().Shown().empty()) {
+      form_->Popups().CancelAll();
+      QPointer<TWorkForm> form = form_;
+      QTimer::singleShot(0, this, [form] {
+        if (form) form->RequestClose(kShutdownWindows);
+      });
+      return;
+    }
     form_->RequestClose(kShutdownWindows);
     return;
   }
   const EventStep step = steps_[next_++];
   if (step.verb == "wait") {
+    next_scheduled_ = true;
     QTimer::singleShot(LeadingInteger(step.arg, 0), this, [this] { Next(); });
     return;
   }
+  ++in_step_;
   Run(step);
-  QTimer::singleShot(0, this, [this] { Next(); });
+  --in_step_;
+  if (!next_scheduled_ && !done_) {
+    next_scheduled_ = true;
+    QTimer::singleShot(0, this, [this] { Next(); });
+  }
 }
 
 void EventPlayer::Run(const EventStep& step) {
   TWorkForm* form = form_;
   const std::string& v = step.verb;
   if (v == "answer" || v == "answer-text") {
-    answers_.Push(DialogAnswerOf(step));
+    const DialogAnswer answer = DialogAnswerOf(step);
+    // A menu already waiting takes it at once.
+    if (!answer.is_text && form->Popups().AnswerMenu(answer.button)) return;
+    answers_.Push(answer);
   } else if (v == "close") {
     form->RequestClose(kShutdownCloseButton);
   } else if (v == "screenshot") {
@@ -203,6 +242,17 @@ void EventPlayer::Run(const EventStep& step) {
     const int x = LeadingInteger(step.arg, 0);
     const int y = blank == std::string::npos ? 0 : LeadingInteger(step.arg.substr(blank), 0);
     QWidget* client = form->ClientArea();
+    // A pop-up over that point takes the click, as it would on the screen.
+    const QPoint global = client->mapToGlobal(QPoint(x, y));
+    const std::vector<TPopUpPalette*> shown = form->Popups().Shown();
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it)
+      if ((*it)->geometry().contains(global)) {
+        const QPoint local = (*it)->mapFromGlobal(global);
+        QWidget* inner = (*it)->childAt(local);
+        QWidget* target = inner ? inner : *it;
+        SendClick(target, QPointF(target->mapFromGlobal(global)), Qt::LeftButton, false);
+        return;
+      }
     QWidget* target = client->childAt(x, y);
     if (!target) target = client;
     SendClick(target, QPointF(target->mapFrom(client, QPoint(x, y))), Qt::LeftButton, false);

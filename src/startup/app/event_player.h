@@ -14,6 +14,7 @@
 namespace folio {
 
 class TWorkForm;
+class ScriptedPopups;
 
 // "Ctrl+S", "PageDown", "Escape", "F1", "a": the Qt key and modifiers. False
 // for a name it does not know.
@@ -26,6 +27,11 @@ class EventPlayer : public QObject {
   // `answers` takes the "answer" and "answer-text" steps.
   EventPlayer(TWorkForm* form, std::vector<EventStep> steps, DialogAnswers& answers,
               QObject* parent = nullptr);
+
+  ~EventPlayer() override;
+
+  // Pop-ups waiting for input are told when the script ends (null: none).
+  void SetPopupScript(ScriptedPopups* script);
 
   // Starts the steps (once; later calls do nothing).
   void Start();
@@ -43,7 +49,10 @@ class EventPlayer : public QObject {
   QPointer<QWidget> hovered_;  // the widget the pointer is over
   std::vector<EventStep> steps_;
   DialogAnswers& answers_;
+  ScriptedPopups* popup_script_ = nullptr;
   size_t next_ = 0;
+  bool next_scheduled_ = false;  // Next() is due on the event loop
+  int in_step_ = 0;  // steps running (a pop-up's wait plays the next inside)
   bool started_ = false;
   bool done_ = false;
 };

@@ -1,6 +1,7 @@
 #include "startup/app/player_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -127,7 +128,16 @@ int RunPlayer(int argc, char** argv) {
   }
   if (!opt.data_dir.empty()) compat::SetDataFolder(opt.data_dir);
   if (!opt.drive_c.empty()) compat::SetDriveRoot('C', opt.drive_c);
-  if (opt.headless) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (opt.headless) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  } else {
+    // Pop-ups and floating windows need absolute positions: X11, through
+    // XWayland when a Wayland session offers it.
+    const std::string platform =
+        DefaultQtPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("WAYLAND_DISPLAY"),
+                          std::getenv("DISPLAY"));
+    if (!platform.empty()) qputenv("QT_QPA_PLATFORM", platform.c_str());
+  }
   for (const EventStep& a : script.head_answers) automation.Answers().Push(DialogAnswerOf(a));
 
   const std::string exe_path = ExecutablePath(argc > 0 ? argv[0] : nullptr);
@@ -176,6 +186,12 @@ int RunPlayer(int argc, char** argv) {
       case TWorkForm::CreateResult::kOk: break;
     }
     EventPlayer player(&form, script.steps, automation.Answers());
+    if (opt.headless || !opt.events_file.empty()) {
+      form.Popups().SetScript(&automation.Popups());
+      player.SetPopupScript(&automation.Popups());
+      // Headless without events: no input will ever come.
+      if (opt.events_file.empty()) automation.Popups().EndInput();
+    }
     // Without an events file the run is the user's: nothing closes it.
     if (!opt.events_file.empty())
       QObject::connect(&form, &TWorkForm::firstPaint, &player, [&player] { player.Start(); });

@@ -28,6 +28,17 @@ class TraceObserver final : public PlayerObserver {
   void WindowEvent(std::string_view op, const std::string& name) override {
     trace_.Raw("window", ",\"op\":" + JsonString(op) + ",\"name\":" + JsonString(ToUtf8(name)));
   }
+  void PopupClosed(std::string_view kind, const std::string& text,
+                   const std::vector<std::string>& items, int answer) override {
+    std::string fields = ",\"kind\":" + JsonString(kind) + ",\"text\":" + JsonString(ToUtf8(text));
+    if (kind == "menu") {
+      fields += ",\"items\":[";
+      for (size_t i = 0; i < items.size(); ++i)
+        fields += (i ? "," : "") + JsonString(ToUtf8(items[i]));
+      fields += "],\"answer\":" + std::to_string(answer);
+    }
+    trace_.Raw("popup", fields);
+  }
 
  private:
   TraceWriter& trace_;
