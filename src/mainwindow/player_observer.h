@@ -26,6 +26,8 @@ class PlayerObserver {
   // A media item of the media commands: `op` "open", "play", "stop" or
   // "end"; `file` its file name part.
   virtual void MediaEvent(std::string_view /*op*/, const std::string& /*file*/) {}
+  // A cartoon: `op` "start" or "end"; `file` its file name part.
+  virtual void CartoonEvent(std::string_view /*op*/, const std::string& /*file*/) {}
 };
 
 }  // namespace folio

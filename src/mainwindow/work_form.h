@@ -27,6 +27,7 @@
 #include "media/media_service.h"
 #include "media/qt_media_backend.h"
 #include "objects/stage.h"
+#include "pages/object_movers.h"
 #include "session/session.h"
 
 class QScrollArea;
@@ -190,6 +191,9 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow {
   std::unique_ptr<QtMediaBackend> media_backend_;
   std::unique_ptr<PulseMixer> mixer_;
   std::unique_ptr<MediaService> media_;
+  // MoveObjectAlongPath: stopped at page changes, ended at close.
+  std::unique_ptr<ObjectMovers> movers_;
+  bool cartoons_paused_ = false;  // by a page change under way
   QCursor cursors_[4];  // by slot; 0 unused
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;

@@ -25,6 +25,9 @@ class TraceObserver final : public PlayerObserver {
     std::string fields = ",\"op\":" + JsonString(op) + ",\"file\":" + JsonString(ToUtf8(file));
     trace_.Raw("media", fields);
   }
+  void CartoonEvent(std::string_view op, const std::string& file) override {
+    trace_.Raw("cartoon", ",\"op\":" + JsonString(op) + ",\"file\":" + JsonString(ToUtf8(file)));
+  }
 
  private:
   TraceWriter& trace_;
