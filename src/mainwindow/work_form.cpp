@@ -693,7 +693,7 @@ void TWorkForm::CloseAndDestroy() {
   idle_timer_.stop();
   update_timer_.stop();
   first_paint_fallback_.stop();
-  movers_->StopAll();
+  movers_->Drop();
   if (session_.HasRuntime()) CloseFindDialog(session_.Rt());
   if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::restoreOverrideCursor();

@@ -49,8 +49,10 @@ class ObjectMovers::Mover : public QObject {
   const std::string& Name() const { return name_; }
 
   // Ends at once, unless a step is under way (then right after it).
-  void RequestStop() {
+  // `quiet`: without the done subroutine.
+  void RequestStop(bool quiet = false) {
     stopping_ = true;
+    if (quiet) subroutine_.clear();
     if (!in_tick_) Finish();
   }
 
@@ -182,6 +184,13 @@ void ObjectMovers::Stop(std::string_view name) {
     if (name.empty() || SameText(m->Name(), name)) chosen.emplace_back(m.get());
   for (QPointer<Mover>& m : chosen)
     if (m) m->RequestStop();
+}
+
+void ObjectMovers::Drop() {
+  std::vector<QPointer<Mover>> all;
+  for (const auto& m : movers_) all.emplace_back(m.get());
+  for (QPointer<Mover>& m : all)
+    if (m) m->RequestStop(true);
 }
 
 void ObjectMovers::Shutdown() {

@@ -45,6 +45,9 @@ class ObjectMovers {
   void StopAll() { Stop({}); }
   // Ends them all and every wait, and refuses new waits (the window closes).
   void Shutdown();
+  // Ends them all without their subroutines (the publication they belong to
+  // is closed for another one).
+  void Drop();
 
   bool Moving(std::string_view name) const;
   size_t Count() const { return movers_.size(); }

@@ -219,9 +219,10 @@ TEST_F(Cartoons, ANewCartoonOfTheSameFileStopsTheOldOne) {
 }
 
 TEST_F(Cartoons, PausedCartoonsStandStill) {
-  ASSERT_TRUE(players_.Play(Request(Good(), {0, 10, 190, 10}, 50, PlayMode::kNormal)));
+  ASSERT_TRUE(players_.Play(Request(Good(), {0, 10, 190, 10}, 5000, PlayMode::kNormal)));
   ASSERT_TRUE(Until([&] { return !frames_.empty(); }));
   players_.PauseAll();
+  ASSERT_EQ(players_.Count(), 1u);
   const size_t drawn = frames_.size();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(frames_.size(), drawn);

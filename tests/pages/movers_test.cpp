@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMoveEvent>
 #include <QTimer>
 
 #include "../objects/test_page.h"
@@ -172,21 +173,38 @@ TEST_F(Movers, WithoutWaitTheActionGoesOnAtOnce) {
   EXPECT_EQ(a_->pos(), QPoint(100, 100));
 }
 
+// Every left position a widget takes (it is shown, so moves are told at once).
+class MoveLog : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Move) xs.push_back(static_cast<QMoveEvent*>(e)->pos().x());
+    return false;
+  }
+  // The positions where the direction changed.
+  std::vector<int> Turns() const {
+    std::vector<int> turns;
+    int direction = 0;
+    for (size_t i = 1; i < xs.size(); ++i) {
+      const int d = xs[i] > xs[i - 1] ? 1 : xs[i] < xs[i - 1] ? -1 : direction;
+      if (direction != 0 && d != direction) turns.push_back(xs[i - 1]);
+      direction = d;
+    }
+    return turns;
+  }
+  std::vector<int> xs;
+};
+
 TEST_F(Movers, LoopRunsUntilStoppedAndRestoreGoesBack) {
+  page_.show();
   b_->move(40, 40);
+  MoveLog log;
+  b_->installEventFilter(&log);
   Run("MoveObjectAlongPath \"B\" \"45,45,85,45\" \"0\" \"Loop Restore\" \"Back\"");
-  // Out to the far point, back to the first one and out again.
-  std::vector<int> turns;
-  int last = b_->x(), direction = 0;
-  ASSERT_TRUE(Until([&] {
-    const int now = b_->x();
-    const int d = now > last ? 1 : now < last ? -1 : direction;
-    if (d != direction && direction != 0) turns.push_back(last);
-    direction = d;
-    last = now;
-    return turns.size() >= 2;
-  }));
-  EXPECT_EQ(turns, (std::vector<int>{80, 40}));
+  // Out to the far point, back to the first one, and so on.
+  ASSERT_TRUE(Until([&] { return log.Turns().size() >= 4; }));
+  std::vector<int> turns = log.Turns();
+  turns.resize(4);
+  EXPECT_EQ(turns, (std::vector<int>{80, 40, 80, 40}));
   Run("StopMovingObject \"b\"");
   EXPECT_EQ(movers_.Count(), 0u);
   EXPECT_EQ(b_->pos(), QPoint(40, 40));
