@@ -8,10 +8,15 @@
 namespace folio {
 
 CartoonPoints CartoonDefaults(CartoonPoints p, int page_width, int page_height) {
+  auto limit = [](int64_t v) {
+    return int(std::clamp<int64_t>(v, -kMaxCartoonCoordinate, kMaxCartoonCoordinate));
+  };
   if (p.start_x == -1) p.start_x = page_width / 4;
   if (p.start_y == -1) p.start_y = page_height / 2;
-  if (p.end_x == -1) p.end_x = p.start_x + page_width / 2;
-  if (p.end_y == -1) p.end_y = p.start_y;
+  p.start_x = limit(p.start_x);
+  p.start_y = limit(p.start_y);
+  p.end_x = limit(p.end_x == -1 ? int64_t{p.start_x} + page_width / 2 : p.end_x);
+  p.end_y = limit(p.end_y == -1 ? p.start_y : p.end_y);
   return p;
 }
 

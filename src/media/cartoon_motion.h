@@ -14,7 +14,10 @@ struct CartoonPoints {
 };
 // -1 takes the default: the cartoon crosses the middle half of a page of
 // width × height at mid-height (start x a quarter of the width, start y
-// half the height, end x start x + half the width, end y start y).
+// half the height, end x start x + half the width, end y start y). Every
+// coordinate is then kept within ±kMaxCartoonCoordinate, so that no
+// position arithmetic overflows.
+inline constexpr int kMaxCartoonCoordinate = 1 << 24;
 CartoonPoints CartoonDefaults(CartoonPoints p, int page_width, int page_height);
 
 class CartoonMotion {

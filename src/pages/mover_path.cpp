@@ -12,7 +12,9 @@
 
 namespace folio {
 
-int32_t PathField(std::string_view field) {
+namespace {
+
+int32_t WholeField(std::string_view field) {
   int32_t v = 0;
   if (TryStrToInt(TrimBlanks(field), &v)) return v;
   long double value = 0;
@@ -20,6 +22,12 @@ int32_t PathField(std::string_view field) {
   if (!std::isfinite(value) || value != std::trunc(value) || value < INT32_MIN || value > INT32_MAX)
     return 0;
   return static_cast<int32_t>(value);
+}
+
+}  // namespace
+
+int32_t PathField(std::string_view field) {
+  return std::clamp(WholeField(field), -kMaxPathCoordinate, kMaxPathCoordinate);
 }
 
 std::vector<PathPoint> ParseMoverPath(std::string_view text) {

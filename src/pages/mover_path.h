@@ -14,7 +14,9 @@ struct PathPoint {
 };
 
 // One field of a path: a whole number, else the value of an arithmetic
-// expression when that is a whole number, else 0.
+// expression when that is a whole number, else 0; kept within
+// ±kMaxPathCoordinate so that no position arithmetic overflows.
+inline constexpr int32_t kMaxPathCoordinate = 1 << 24;
 int32_t PathField(std::string_view field);
 
 // "x1,y1,x2,y2,...": every complete pair becomes a point (a trailing x

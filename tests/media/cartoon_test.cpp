@@ -96,6 +96,10 @@ TEST(CartoonMotion, MinusOneTakesTheDefaults) {
   EXPECT_EQ(std::make_tuple(p.start_x, p.start_y, p.end_x, p.end_y), std::make_tuple(100, 150, 300, 150));
   const CartoonPoints q = CartoonDefaults({10, -1, -1, 20}, 400, 300);
   EXPECT_EQ(std::make_tuple(q.start_x, q.start_y, q.end_x, q.end_y), std::make_tuple(10, 150, 210, 20));
+  // Far-away points are brought within reach.
+  const CartoonPoints far = CartoonDefaults({2147483647, -2147483647, -1, 5}, 400, 300);
+  EXPECT_EQ(std::make_tuple(far.start_x, far.start_y, far.end_x, far.end_y),
+            std::make_tuple(1 << 24, -(1 << 24), 1 << 24, 5));
 }
 
 // A 200 x 100 widget to draw over, the media list of a test back end, and

@@ -39,6 +39,7 @@ TEST(MoverPath, FieldsPairUpAndAnythingElseCountsAsZero) {
       {"-5,(1+1)*-3", {{-5, -6}}},
       {"1.5,10/4,8/2,x", {{0, 0}, {4, 0}}},  // results that are not whole numbers are 0
       {"1/0,99999999999", {{0, 0}}},
+      {"2147483647,-2147483648", {{1 << 24, -(1 << 24)}}},  // kept within reach
       {",,,", {{0, 0}, {0, 0}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ParseMoverPath(c.text), c.points) << c.text;
