@@ -94,7 +94,6 @@ class CartoonPlayers::Player : public QObject {
       : owner_(owner),
         file_(r.file),
         strip_(std::move(strip)),
-        frames_(frames),
         frame_width_(CartoonFrameWidth(strip_.width(), frames)),
         origin_(r.page.topLeft()),
         motion_(points, frames, std::max(1, std::abs(r.cycles)), r.mode == PlayMode::kLoop),
@@ -146,7 +145,6 @@ class CartoonPlayers::Player : public QObject {
   CartoonPlayers& owner_;
   std::string file_;
   QImage strip_;
-  int frames_;
   int frame_width_;
   QPoint origin_;
   CartoonMotion motion_;
@@ -184,11 +182,11 @@ bool CartoonPlayers::Play(const CartoonRequest& r, const std::function<bool()>& 
 
   CartoonPoints points = CartoonDefaults(r.points, r.page.width(), r.page.height());
   std::erase_if(dying_, [](const QPointer<QObject>& p) { return p.isNull(); });
-  auto player = std::make_unique<Player>(*this, r, strip.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                         header->frames, points);
+  auto player = std::make_unique<Player>(
+      *this, r, strip.convertToFormat(QImage::Format_ARGB32_Premultiplied), header->frames, points);
   Player* p = player.get();
   QPointer<QObject> alive(p);
-  p->SetRecord(list_.AddOwned(r.file, [this, alive] {
+  p->SetRecord(list_.AddOwned(r.file, [alive] {
     if (alive) static_cast<Player*>(alive.data())->Stop();
   }));
   const int record = p->Record();
