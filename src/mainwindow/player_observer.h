@@ -33,6 +33,8 @@ class PlayerObserver {
   // (an image: the file name); a menu's items and the chosen item (0: none).
   virtual void PopupClosed(std::string_view /*kind*/, const std::string& /*text*/,
                            const std::vector<std::string>& /*items*/, int /*answer*/) {}
+  // A cartoon: `op` "start" or "end"; `file` its file name part.
+  virtual void CartoonEvent(std::string_view /*op*/, const std::string& /*file*/) {}
 };
 
 }  // namespace folio

@@ -121,6 +121,13 @@ TWorkForm::TWorkForm(QWidget* parent) : QMainWindow(parent) {
   };
   windows_ = std::make_unique<WindowManager>(std::move(windows));
   popups_ = std::make_unique<PopUps>(*this);
+  media_->Cartoons().report = [this](std::string_view op, const std::string& file) {
+    if (observer_) observer_->CartoonEvent(op, file);
+  };
+  movers_ = std::make_unique<ObjectMovers>();
+  movers_->post_subroutine = [this](const std::string& name) {
+    QueueAction(name, kSourceSubroutine, 0);
+  };
   session_.AddInstaller([this](Runtime& rt) { InstallInRuntime(rt); });
 }
 
@@ -137,11 +144,15 @@ void TWorkForm::InstallInRuntime(Runtime& rt) {
   media_->Install(rt);
   InstallWindowCommands(rt, *windows_);
   InstallPopupCommands(rt, *popups_);
+  movers_->Install(rt);
 }
 
 TWorkForm::~TWorkForm() {
   qApp->removeEventFilter(this);
+  movers_->post_subroutine = nullptr;
+  movers_->Shutdown();
   media_->List().report = nullptr;
+  media_->Cartoons().report = nullptr;
   media_->Shutdown();
   windows_->Shutdown();
   // The pages and their objects go while the publication's runtime stands.
@@ -377,6 +388,17 @@ TWorkForm::CreateResult TWorkForm::Create(const StartupInfo& info) {
 
 void TWorkForm::InstallPageListHooks() {
   TFOPageList* pl = page_list_;
+  // A page change stops the moving objects; the cartoons stand aside while
+  // the page is redrawn.
+  pl->change_begins_hook = [this](int) {
+    movers_->StopAll();
+    if (!cartoons_paused_) media_->Cartoons().PauseAll();
+    cartoons_paused_ = true;
+  };
+  pl->change_ends_hook = [this] {
+    if (cartoons_paused_) media_->Cartoons().ResumeAll();
+    cartoons_paused_ = false;
+  };
   pl->action_hook = [this](const std::string& text, int source, const std::string& name) {
     RunPubAction(text, name, source == kSourcePageExit, source, kObjectTypePage);
   };
@@ -809,6 +831,7 @@ void TWorkForm::CloseAndDestroy() {
   idle_timer_.stop();
   update_timer_.stop();
   first_paint_fallback_.stop();
+  movers_->Drop();
   if (session_.HasRuntime()) CloseFindDialog(session_.Rt());
   if (Mode() == RunMode::kSaverRunning && Settings().mouse_exit)
     QGuiApplication::restoreOverrideCursor();
@@ -835,6 +858,7 @@ void TWorkForm::closeEvent(QCloseEvent* e) {
     e->ignore();
     return;
   }
+  movers_->Shutdown();
   media_->Shutdown();
   CloseAndDestroy();
   finished_ = true;

@@ -29,6 +29,7 @@
 #include "objects/stage.h"
 #include "popups/popup_stage.h"
 #include "popups/popups.h"
+#include "pages/object_movers.h"
 #include "session/session.h"
 
 class QScrollArea;
@@ -226,6 +227,9 @@ class TWorkForm : public QMainWindow, public Stage, public SessionWindow, public
   std::unique_ptr<WindowManager> windows_;
   // A switch without CLOSEWINDOWS keeps the image and text windows open.
   bool keep_free_windows_ = false;
+  // MoveObjectAlongPath: stopped at page changes, ended at close.
+  std::unique_ptr<ObjectMovers> movers_;
+  bool cartoons_paused_ = false;  // by a page change under way
   QCursor cursors_[4];  // by slot; 0 unused
   QScrollArea* scroll_ = nullptr;
   QWidget* canvas_ = nullptr;

@@ -1,5 +1,7 @@
 #include "media/media_list.h"
 
+#include <algorithm>
+
 #include <QEventLoop>
 #include <QWidget>
 
@@ -57,6 +59,8 @@ struct MediaList::Record {
   int repeats = 0;
   std::unique_ptr<MediaStream> stream;
   QPointer<VideoView> view;
+  bool owned = false;  // played by its owner (AddOwned)
+  std::function<void()> stop_owned;
 };
 
 MediaList::MediaList(MediaBackend& backend) : backend_(backend) {}
@@ -171,8 +175,32 @@ void MediaList::Remove(Iter it, bool ended) {
     rec.stream->SetVideoSink(nullptr);
   }
   delete rec.view.data();
-  Report(ended ? "end" : "stop", rec.file);
+  if (rec.owned) {
+    if (!ended && rec.stop_owned) rec.stop_owned();
+  } else {
+    Report(ended ? "end" : "stop", rec.file);
+  }
   WakeWaiters();
+}
+
+int MediaList::AddOwned(const std::string& file, std::function<void()> stop) {
+  records_.push_front(Record{});
+  Record& rec = records_.front();
+  rec.id = next_id_++;
+  rec.file = UpperCase(file);
+  rec.has_video = true;
+  rec.owned = true;
+  rec.stop_owned = std::move(stop);
+  return rec.id;
+}
+
+void MediaList::RemoveOwned(int id) {
+  Iter it = FindId(id);
+  if (it != records_.end() && it->owned) Remove(it, true);
+}
+
+bool MediaList::Has(int id) const {
+  return std::any_of(records_.begin(), records_.end(), [id](const Record& r) { return r.id == id; });
 }
 
 void MediaList::StopSound() {

@@ -63,6 +63,14 @@ class MediaList {
   // Ends every "wait" under way and refuses new waits (the publication is closing).
   void Close();
 
+  // A record played by someone else (a cartoon: kind 2, counted as video):
+  // its identifier. The list calls `stop` when it stops the record; the
+  // owner removes it with RemoveOwned when it ends by itself. Neither is
+  // reported.
+  int AddOwned(const std::string& file, std::function<void()> stop);
+  void RemoveOwned(int id);
+  bool Has(int id) const;
+
   size_t Count() const { return records_.size(); }
   // File name parts (upper case) newest first, for tests and the trace.
   std::vector<std::string> Names() const;

@@ -68,7 +68,8 @@ MediaService::MediaService(MediaBackend& backend, MixerLines* mixer)
               if (r.code == 1 || r.code == 2) p = r.path;
             }
         return p;
-      }) {}
+      }),
+      cartoons_(list_) {}
 
 MediaService::~MediaService() { Shutdown(); }
 
@@ -135,6 +136,24 @@ void MediaService::Handle(CommandContext& c) {
       const int64_t level = WholeOrTruncated(c.Text(2), 0);
       const int64_t value = std::clamp<int64_t>(level * 257, 0, 65535);
       if (mixer_) mixer_->SetVolume(c.Text(1), static_cast<uint32_t>(value));
+      return;
+    }
+    case cmd::kPlayCartoonFile: {
+      CartoonRequest req;
+      req.points = {StrToIntDef(c.Text(1), 0), StrToIntDef(c.Text(2), 0), StrToIntDef(c.Text(3), 0),
+                    StrToIntDef(c.Text(4), 0)};
+      req.file = c.Param(5);
+      req.cycles = StrToIntDef(c.Text(6), 0);
+      req.delay = StrToIntDef(c.Text(7), 0);
+      req.mode = PlayModeOf(c.Param(8));
+      req.display_parent = display_parent ? display_parent() : nullptr;
+      req.page = page_area ? page_area() : QRect();
+      Runtime& rt = c.rt;
+      try {
+        cartoons_.Play(req, [&rt] { return rt.Run().abort; },
+                       [&rt] { return rt.Run().suspension > 0; });
+      } catch (...) {
+      }
       return;
     }
     default: return;

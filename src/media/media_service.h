@@ -11,6 +11,7 @@
 
 #include <QRect>
 
+#include "media/cartoon_player.h"
 #include "media/mci_strings.h"
 #include "media/media_backend.h"
 #include "media/media_list.h"
@@ -32,6 +33,7 @@ class MediaService {
   MciStrings& Mci() { return mci_; }
   MediaBackend& Backend() { return backend_; }
   MixerLines* Mixer() { return mixer_; }
+  CartoonPlayers& Cartoons() { return cartoons_; }
 
   // Where videos go: the widget that holds the page area and the page
   // area's rectangle in it.
@@ -50,6 +52,7 @@ class MediaService {
   MixerLines* mixer_;
   MediaList list_;
   MciStrings mci_;
+  CartoonPlayers cartoons_;
 };
 
 }  // namespace folio

@@ -53,9 +53,10 @@ bool IsMetafileName(const std::string& name) {
 }
 
 std::list<ImageCache::Entry>::iterator ImageCache::Find(const std::string& key, int reduction,
-                                                        QSize rendered) {
+                                                        QSize rendered, size_t offset) {
   return std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.key == key && e.reduction == reduction && e.rendered == rendered;
+    return e.key == key && e.reduction == reduction && e.rendered == rendered &&
+           e.offset == offset;
   });
 }
 
@@ -66,10 +67,11 @@ bool ImageCache::Pinned(const std::string& name) const {
 }
 
 std::optional<ImageCache::Entry> ImageCache::Load(const std::string& name, int reduction,
-                                                  QSize rendered) {
+                                                  QSize rendered, size_t offset) {
   PictureSource* source = CurrentPictureSource();
   Entry e;
-  const std::string bytes = ReadPictureBytes(name);
+  std::string bytes = ReadPictureBytes(name);
+  if (offset > 0) bytes = offset < bytes.size() ? bytes.substr(offset) : std::string();
   e.disk_path = source ? source->DiskPath(name) : PictureDiskPath(name);
   if (bytes.empty()) return std::nullopt;
   if (!e.disk_path.empty()) e.disk_time = FileTime(e.disk_path);
@@ -88,6 +90,7 @@ std::optional<ImageCache::Entry> ImageCache::Load(const std::string& name, int r
   e.alpha = buffer->HasAlpha();
   e.reduction = reduction;
   e.rendered = rendered;
+  e.offset = offset;
   e.key = UpperCase(name);
   return e;
 }
@@ -131,14 +134,14 @@ CachedPicture ImageCache::Get(const Request& request) {
                              ? QSize(request.width, request.height)
                              : QSize();
   const std::string key = UpperCase(request.name);
-  auto it = Find(key, reduction, rendered);
+  auto it = Find(key, reduction, rendered, request.offset);
   if (it != entries_.end() && !it->disk_path.empty() && FileTime(it->disk_path) != it->disk_time) {
     entries_.erase(it);  // changed on disk: read again
     it = entries_.end();
   }
   if (it == entries_.end()) {
     // A picture that fails to load leaves the cache as it was.
-    std::optional<Entry> loaded = Load(request.name, reduction, rendered);
+    std::optional<Entry> loaded = Load(request.name, reduction, rendered, request.offset);
     if (!loaded) return {};
     MakeRoom();
     entries_.push_front(std::move(*loaded));

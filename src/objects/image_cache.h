@@ -52,6 +52,9 @@ class ImageCache {
     // A metafile is drawn afresh at width × height (an entry of its own for
     // each size); other pictures ignore it.
     bool metafile_at_size = false;
+    // The picture starts this many bytes into the file (a picture stored
+    // after a header of another format); an entry of its own.
+    size_t offset = 0;
   };
 
   CachedPicture Get(const Request& request);
@@ -82,6 +85,7 @@ class ImageCache {
     std::string key;  // upper-cased name
     int reduction = 1;
     QSize rendered;  // a metafile drawn at this size; empty: natural
+    size_t offset = 0;
     QImage image;
     bool alpha = false;
     bool in_use = false;
@@ -90,8 +94,9 @@ class ImageCache {
     std::vector<std::pair<RegionKey, QRegion>> regions;  // most recent first
   };
 
-  std::list<Entry>::iterator Find(const std::string& key, int reduction, QSize rendered = {});
-  std::optional<Entry> Load(const std::string& name, int reduction, QSize rendered);
+  std::list<Entry>::iterator Find(const std::string& key, int reduction, QSize rendered = {},
+                                  size_t offset = 0);
+  std::optional<Entry> Load(const std::string& name, int reduction, QSize rendered, size_t offset);
   void MakeRoom();
   const QRegion& RegionFor(Entry& e, uint32_t trans_color, int width, int height);
 

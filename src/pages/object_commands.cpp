@@ -208,7 +208,7 @@ std::string ObjectNotFoundText(const std::string& name) {
 }
 
 void InstallObjectCommands(Runtime& rt) {
-  // The movers have a module of their own.
+  // The movers have a module of their own (pages/object_movers.h).
   for (const CommandRows rows : {ObjectCommandRows(), WebCommandRows()})
     for (const CommandRow& row : rows)
       if (row.id != cmd::kMoveObjectAlongPath && row.id != cmd::kStopMovingObject)

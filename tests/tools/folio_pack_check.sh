@@ -182,6 +182,9 @@ known = {
     # The missing picture is the point: PopUpImage reports it.
     "tests/publications/popups/pub": {
         (W, 'file "missing.gif" is not in the package (found at run time only on disk beside the player)')},
+    # Its cartoon is built for the run from the frames (fixtures.sh).
+    "tests/publications/movers/pub": {
+        (W, 'file "walk.cartoon" is not in the package (found at run time only on disk beside the player)')},
     "tests/publications/runfolio/second.exe": {(W, "variable [kept] is read but written nowhere")},
     "tests/publications/runfolio_twice/second.exe": {(W, "variable [color] is read but written nowhere")},
     "tests/publications/runfolio_twice/keep_second.exe": "tests/publications/runfolio_twice/second.exe",

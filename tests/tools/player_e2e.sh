@@ -9,6 +9,9 @@
 # CASE.args gives the player's arguments (default "/R @DIR/pub.pkg"; @DIR is
 # the folder of the packed packages, @SRC the test's own folder); CASE.events
 # or events.txt is played. The exit code must match the trace's exit event.
+# CASE.check, when there is one, runs in the output folder afterwards (to
+# look at screenshots or files written) and must succeed. Fixtures find
+# folio-pack in $FOLIO_PACK.
 # Under the sanitizers (ASAN_OPTIONS set), a folder holding "sanitizer-skip"
 # is left out.
 set -u
@@ -24,6 +27,7 @@ work=$(mktemp -d)
 [[ -n "${FOLIO_E2E_KEEP:-}" ]] && echo "work folder: $work" || trap 'rm -rf "$work"' EXIT
 export FOLIO_DATA_DIR="$work/data"
 export QT_QPA_PLATFORM=offscreen
+export FOLIO_PACK="$pack"
 failures=0
 only=${FOLIO_E2E_ONLY:-}
 
@@ -102,6 +106,10 @@ for dir in "$src"/tests/publications/*/; do
     code=$(grep -o '"ev":"exit","code":[0-9]*' "$trace" | tail -n1 | grep -o '[0-9]*$')
     if [[ "$code" != "$rc" ]]; then
       echo "FAIL $name/$case: exit code $rc, trace says ${code:-nothing}"; ok=0
+    fi
+    if [[ $ok -eq 1 && -x "$dir$case.check" ]] &&
+        ! (cd "$out" && "$dir$case.check") >"$out/$case.check.out" 2>&1; then
+      echo "FAIL $name/$case: $(tail -n1 "$out/$case.check.out")"; ok=0
     fi
     if [[ $ok -eq 0 ]]; then
       failures=$((failures+1))

@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "common/codepage.h"
 #include "common/json.h"
 #include "package/package.h"
+#include "cartoon_build.h"
 #include "check.h"
 #include "package/picture_header.h"
 #include "publication/builder.h"
@@ -47,6 +49,8 @@ const char kUsage[] =
     "  folio-pack check PKG_OR_SRC_DIR [--json] [--werror]\n"
     "      exit 0: no errors (and no warnings with --werror), 1: there are,\n"
     "      2: the publication cannot be read\n"
+    "  folio-pack cartoon build FRAMES... -o FILE.cartoon\n"
+    "      the pictures side by side in one PNG strip after a cartoon header\n"
     "options of build and compile:\n"
     "  --key N --debug-mode N --start-page N --debugger-folder P\n"
     "  --function-folder P --tool-picture-folder P --icon-file P\n"
@@ -553,6 +557,23 @@ int Check(int argc, char** argv) {
   return errors > 0 || (warnings > 0 && a.Has("--werror")) ? 1 : 0;
 }
 
+int Cartoon(int argc, char** argv) {
+  if (argc < 3 || std::string(argv[2]) != "build") Fail("cartoon wants build FRAMES... -o FILE");
+  Args a(argc, argv, 3, {"-o"}, {});
+  if (a.Positionals().empty() || !a.Has("-o")) Fail("cartoon build wants FRAMES... -o FILE");
+  std::string bytes;
+  try {
+    bytes = BuildCartoon(a.Positionals());
+  } catch (const std::runtime_error& e) {
+    Fail(e.what());
+  }
+  const std::string out = *a.Get("-o");
+  std::ofstream f(out, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!f.flush()) Fail("cannot write " + out);
+  return 0;
+}
+
 int Run(int argc, char** argv) {
   if (argc < 2) Fail(std::string("no command\n") + kUsage);
   std::string cmd = argv[1];
@@ -566,6 +587,7 @@ int Run(int argc, char** argv) {
   if (cmd == "extract") return Extract(argc, argv);
   if (cmd == "dump") return Dump(argc, argv);
   if (cmd == "check") return Check(argc, argv);
+  if (cmd == "cartoon") return Cartoon(argc, argv);
   Fail("unknown command " + cmd);
 }
 

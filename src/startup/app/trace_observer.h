@@ -39,6 +39,9 @@ class TraceObserver final : public PlayerObserver {
     }
     trace_.Raw("popup", fields);
   }
+  void CartoonEvent(std::string_view op, const std::string& file) override {
+    trace_.Raw("cartoon", ",\"op\":" + JsonString(op) + ",\"file\":" + JsonString(ToUtf8(file)));
+  }
 
  private:
   TraceWriter& trace_;
