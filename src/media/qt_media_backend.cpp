@@ -24,6 +24,7 @@
 
 #include "common/codepage.h"
 #include "media/mci_strings.h"
+#include "media/pulse_wave_stream.h"
 
 namespace folio {
 
@@ -218,6 +219,55 @@ class QtStream : public MediaStream {
   QSize video_size_;
 };
 
+// Picks the stream for a file at open: the fast path for a short PCM wave
+// when the sound server is there, the media pipeline for everything else.
+class ChoosingStream : public MediaStream {
+ public:
+  explicit ChoosingStream(std::shared_ptr<PulseConnection> server) : server_(std::move(server)) {}
+  bool Open(const std::string& path, std::string* error) override {
+    impl_ = OpenPulseWave(server_, path);
+    if (!impl_) {
+      impl_ = std::make_unique<QtStream>();
+      if (!impl_->Open(path, error)) return false;
+    }
+    impl_->SetVolume(level_);
+    impl_->on_end = [this] {
+      if (auto f = on_end) f();
+    };
+    if (sink_) impl_->SetVideoSink(sink_);
+    return true;
+  }
+  bool HasVideo() const override { return impl_ && impl_->HasVideo(); }
+  QSize VideoSize() const override { return impl_ ? impl_->VideoSize() : QSize(); }
+  int64_t Length() const override { return impl_ ? impl_->Length() : 0; }
+  int64_t Position() const override { return impl_ ? impl_->Position() : 0; }
+  void Seek(int64_t ms) override {
+    if (impl_) impl_->Seek(ms);
+  }
+  bool Play() override { return impl_ && impl_->Play(); }
+  void Pause() override {
+    if (impl_) impl_->Pause();
+  }
+  void Stop() override {
+    if (impl_) impl_->Stop();
+  }
+  MediaMode Mode() const override { return impl_ ? impl_->Mode() : MediaMode::kStopped; }
+  void SetVolume(float level) override {
+    level_ = level;
+    if (impl_) impl_->SetVolume(level);
+  }
+  void SetVideoSink(QVideoSink* sink) override {
+    sink_ = sink;
+    if (impl_) impl_->SetVideoSink(sink);
+  }
+
+ private:
+  std::shared_ptr<PulseConnection> server_;
+  std::unique_ptr<MediaStream> impl_;
+  float level_ = 1.0f;
+  QVideoSink* sink_ = nullptr;
+};
+
 // ---- PulseAudio ----------------------------------------------------------
 
 // One connection for one request, driven synchronously.
@@ -294,10 +344,12 @@ pa_volume_t FromMixer(uint32_t m) {
 
 // ---- back end --------------------------------------------------------------
 
-QtMediaBackend::QtMediaBackend() = default;
+QtMediaBackend::QtMediaBackend() : pulse_(std::make_shared<PulseConnection>()) {}
 QtMediaBackend::~QtMediaBackend() = default;
 
-std::unique_ptr<MediaStream> QtMediaBackend::NewStream() { return std::make_unique<QtStream>(); }
+std::unique_ptr<MediaStream> QtMediaBackend::NewStream() {
+  return std::make_unique<ChoosingStream>(pulse_);
+}
 
 bool QtMediaBackend::PlayLoopingWave(const std::string& path) {
   const QString file = QString::fromStdString(ToUtf8(path));

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <QCoreApplication>
+
 #include "media/media_list.h"
 #include "media/qt_media_backend.h"
 
@@ -74,6 +76,42 @@ TEST_F(QtBackend, WaitReturnsAfterTheSoundsLength) {
   EXPECT_LT(ms, 3000);
   EXPECT_EQ(ops, (std::vector<std::string>{"open", "play", "end"}));
   EXPECT_EQ(list.Count(), 0u);
+}
+
+// Short waves take the direct path to the sound server: seeking, pausing and
+// the end work there as on the media pipeline.
+TEST_F(QtBackend, ShortWaveSeeksPausesAndEnds) {
+  auto s = backend_.NewStream();
+  std::string error;
+  ASSERT_TRUE(s->Open(File("tone.wav"), &error)) << error;
+  EXPECT_NEAR(static_cast<double>(s->Length()), 300, 2);
+  bool ended = false;
+  s->on_end = [&ended] { ended = true; };
+  auto run = [](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  s->Seek(100);
+  ASSERT_TRUE(s->Play());
+  run(60);
+  s->Pause();
+  EXPECT_EQ(s->Mode(), MediaMode::kPaused);
+  const int64_t paused_at = s->Position();
+  EXPECT_GT(paused_at, 100);
+  EXPECT_LT(paused_at, 300);
+  run(60);
+  EXPECT_EQ(s->Position(), paused_at);
+  EXPECT_FALSE(ended);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s->Play());
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) run(5);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300 - paused_at - 20));
+  EXPECT_EQ(s->Mode(), MediaMode::kStopped);
+  EXPECT_EQ(s->Position(), s->Length());
+  s->Stop();
+  EXPECT_EQ(s->Position(), 0);
 }
 
 TEST_F(QtBackend, LoopingWaveRunsUntilStopped) {
