@@ -4,6 +4,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include "objects/picture_layout.h"
+
 namespace folio {
 
 VideoView::VideoView(QWidget* parent) : QWidget(parent), sink_(new QVideoSink(this)) {
@@ -21,7 +23,7 @@ void VideoView::paintEvent(QPaintEvent*) {
   QRect target = rect();
   if (fit_ != Fit::kStretch) {
     QSize size = frame_.size();
-    if (fit_ == Fit::kAspect) size.scale(rect().size(), Qt::KeepAspectRatio);
+    if (fit_ == Fit::kAspect) size = AspectFit(size, size, rect().size());
     target = QRect(QPoint(width() / 2 - size.width() / 2, height() / 2 - size.height() / 2), size);
   }
   p.drawImage(target, frame_);
