@@ -1,5 +1,5 @@
 // A widget that draws the frames of a video sink itself (no native video
-// window), so that page transitions and off-screen renderings can grab it.
+// window). A page composed off screen (transitions) shows its box filled.
 // Stretch fills the widget; fit keeps the aspect ratio (the width stepped a
 // pixel at a time, as pictures fit), centred; natural shows the source size,
 // centred.
