@@ -207,6 +207,8 @@ void TFolioMediaPlayer::Open() {
       if (device_->HasVideo()) {
         wmv_ = UpperCase(path).ends_with(".WMV");
         device_->SetVideoSink(view_->Sink());
+        // The device shows the current frame before playing, except for WMV.
+        if (wmv_) view_->Clear();
       }
       Layout();
       if (bar_) ShowOpenFileOnBar();

@@ -135,7 +135,11 @@ class QtStream : public MediaStream {
       *error = MciErrorText(mcierr::kInvalidFile);
       return false;
     }
-    if (player_.hasVideo()) video_size_ = ReadVideoSize();
+    first_frame_ = QVideoFrame();
+    if (player_.hasVideo()) {
+      ReadFirstFrame();
+      video_size_ = ReadVideoSize();
+    }
     return true;
   }
   bool HasVideo() const override { return player_.hasVideo(); }
@@ -162,11 +166,14 @@ class QtStream : public MediaStream {
     return MediaMode::kStopped;
   }
   void SetVolume(float level) override { audio_.setVolume(level); }
-  void SetVideoSink(QVideoSink* sink) override { player_.setVideoSink(sink); }
+  void SetVideoSink(QVideoSink* sink) override {
+    player_.setVideoSink(sink);
+    if (sink && first_frame_.isValid() && Mode() == MediaMode::kStopped && player_.position() == 0)
+      sink->setVideoFrame(first_frame_);
+  }
 
  private:
-  // The source size: from the stream's facts, else from the first frame
-  // of a paused (prerolled) pipeline.
+  // The source size: from the stream's facts, else from the first frame.
   QSize ReadVideoSize() {
     for (const QMediaMetaData& track : player_.videoTracks()) {
       QSize s = track.value(QMediaMetaData::Resolution).toSize();
@@ -174,19 +181,23 @@ class QtStream : public MediaStream {
     }
     QSize s = player_.metaData().value(QMediaMetaData::Resolution).toSize();
     if (s.isValid()) return s;
+    return first_frame_.isValid() ? first_frame_.size() : QSize(320, 240);
+  }
+  // Keeps the first frame of a paused (prerolled) pipeline, shown before
+  // the video plays.
+  void ReadFirstFrame() {
     QVideoSink probe;
-    QObject::connect(&probe, &QVideoSink::videoFrameChanged, [&s](const QVideoFrame& f) {
-      if (f.isValid()) s = f.size();
+    QObject::connect(&probe, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& f) {
+      if (f.isValid() && !first_frame_.isValid()) first_frame_ = f;
     });
     player_.setVideoSink(&probe);
     audio_.setMuted(true);
     player_.pause();
-    WaitUntil([&s] { return s.isValid(); }, kLoadTimeoutMs / 5);
+    WaitUntil([this] { return first_frame_.isValid(); }, kLoadTimeoutMs / 5);
     player_.stop();
     player_.setPosition(0);
     player_.setVideoSink(nullptr);
     audio_.setMuted(false);
-    return s.isValid() ? s : QSize(320, 240);
   }
   bool Settled() const {
     auto st = player_.mediaStatus();
@@ -217,6 +228,7 @@ class QtStream : public MediaStream {
   QTemporaryFile midi_, wave_;
   bool ended_ = false;
   QSize video_size_;
+  QVideoFrame first_frame_;
 };
 
 // Picks the stream for a file at open: the fast path for a short PCM wave

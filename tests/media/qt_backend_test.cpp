@@ -173,21 +173,14 @@ TEST_F(QtBackend, PlayVideoFilePlacesTheVideoOnThePageArea) {
   media.Shutdown();
 }
 
-// The media player object on the real back end: a sound played to its end
-// runs the done action once and leaves the position at 0.
-TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
-  MediaService media(backend_, nullptr);
-  media.Install(Runtime::Current());
+// A media player object on the real back end, its page entered and shown.
+std::unique_ptr<TFolioMediaPlayer> ShownPlayer(testing::TestPage& page, const std::string& file) {
   RegisterMediaObjectKinds();
-  testing::FakeStage stage;
-  testing::TestPage page;
-  page.SetStage(&stage);
-  page.resize(300, 200);
   ObjectDesc d;
   d.type = static_cast<int>(ObjectKind::kMedia);
   d.name = "Player";
   d.w = 200, d.h = 150;
-  for (auto [id, text] : {std::pair{KW_FILENAME, compat::ToWindowsPath(File("tone.wav"))},
+  for (auto [id, text] : {std::pair{KW_FILENAME, compat::ToWindowsPath(file)},
                           std::pair{KW_VARNAME, std::string("[pos]")},
                           std::pair{KW_OBJDONEACTION, std::string("SetVar \"[done]\" \"[done]d\"")}}) {
     ObjectProperty p;
@@ -199,6 +192,18 @@ TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
       dynamic_cast<TFolioMediaPlayer*>(CreateFolioObject(d, &page)));
   player->OnPageEnter();
   player->OnPageShown(false, QRect());
+  return player;
+}
+
+// A sound played to its end runs the done action once and leaves the
+// position at 0.
+TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
+  MediaService media(backend_, nullptr);
+  media.Install(Runtime::Current());
+  testing::FakeStage stage;
+  testing::TestPage page;
+  page.SetStage(&stage);
+  auto player = ShownPlayer(page, File("tone.wav"));
   ASSERT_TRUE(player->IsOpen());
   EXPECT_EQ(player->Info(ObjectInfo::kMediaLength), "300");
   SetVariable("done", "");
@@ -215,6 +220,25 @@ TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
   EXPECT_FALSE(player->Playing());
   EXPECT_EQ(GetVariable("pos"), "0");
   player->OnPageExit();
+  media.Shutdown();
+}
+
+// An opened video shows its first frame before it plays; a WMV file does not.
+TEST_F(QtBackend, MediaPlayerShowsAVideosFirstFrameBeforePlaying) {
+  MediaService media(backend_, nullptr);
+  media.Install(Runtime::Current());
+  testing::FakeStage stage;
+  testing::TestPage page;
+  page.SetStage(&stage);
+  fs::copy_file(File("clip.avi"), File("clip.wmv"), fs::copy_options::overwrite_existing);
+  for (const char* name : {"clip.avi", "clip.wmv"}) {
+    auto player = ShownPlayer(page, File(name));
+    ASSERT_TRUE(player->IsOpen()) << name;
+    auto* view = dynamic_cast<VideoView*>(player->HandleWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Frame().isNull(), std::string(name) == "clip.wmv") << name;
+    player->OnPageExit();
+  }
   media.Shutdown();
 }
 
