@@ -96,6 +96,7 @@ struct MciStrings::Device {
   std::string alias;
   std::unique_ptr<MediaStream> stream;
   int64_t stop_at = -1;  // "play ... to N"
+  bool held = false;     // stopped by "stop" or at "to": paused, but reported as stopped
   bool muted = false;
   int volume = 1000;  // setaudio, 0..1000
   QTimer stop_check;
@@ -153,6 +154,7 @@ MciReply MciStrings::Open(const std::vector<std::string>& w) {
   QObject::connect(&dev->stop_check, &QTimer::timeout, [dev] {
     if (dev->stop_at >= 0 && dev->stream->Position() >= dev->stop_at) {
       dev->stream->Pause();
+      dev->held = true;
       dev->stop_at = -1;
       dev->stop_check.stop();
     }
@@ -208,6 +210,12 @@ MciReply MciStrings::Send(std::string_view command) {
   };
 
   if (Is(verb, "play")) {
+    // "notify" is taken: the end is told to the player's window, which acts
+    // only on the devices its media commands opened, so nothing follows here.
+    for (size_t i = 2; i < w.size(); ++i) {
+      if (Is(w[i], "from") || Is(w[i], "to")) ++i;
+      else if (!Is(w[i], "wait") && !Is(w[i], "notify")) return Error(mcierr::kUnrecognizedKeyword);
+    }
     int64_t from = -1, to = -1;
     if (size_t i = has("from")) {
       if (int e = number_after(i, &from)) return Error(e);
@@ -220,6 +228,7 @@ MciReply MciStrings::Send(std::string_view command) {
     if (from >= 0) s.Seek(from);
     d->stop_at = to;
     if (!s.Play()) return Error(mcierr::kUnsupportedFunction);
+    d->held = false;
     if (to >= 0) d->stop_check.start();
     if (has("wait")) {
       QEventLoop loop;
@@ -238,11 +247,12 @@ MciReply MciStrings::Send(std::string_view command) {
     return Ok();
   }
   if (Is(verb, "resume")) {
-    if (s.Mode() == MediaMode::kPaused) s.Play();
+    if (s.Mode() == MediaMode::kPaused && !d->held) s.Play();
     return Ok();
   }
   if (Is(verb, "stop")) {
     s.Pause();
+    d->held = true;
     d->stop_check.stop();
     return Ok();
   }
@@ -275,7 +285,7 @@ MciReply MciStrings::Send(std::string_view command) {
     const std::string& item = w[2];
     if (Is(item, "length")) return Ok(std::to_string(s.Length()));
     if (Is(item, "position")) return Ok(std::to_string(s.Position()));
-    if (Is(item, "mode")) return Ok(ModeText(s.Mode()));
+    if (Is(item, "mode")) return Ok(d->held ? "stopped" : ModeText(s.Mode()));
     if (Is(item, "ready")) return Ok("true");
     if (Is(item, "time") && w.size() > 3 && Is(w[3], "format")) return Ok("milliseconds");
     if (Is(item, "number") && w.size() > 4 && Is(w[3], "of") && Is(w[4], "tracks"))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <QPainter>
 #include <QResizeEvent>
 
 #include "actions/command_table.h"
@@ -86,6 +87,29 @@ class StripButton : public TFolioPushBtn {
 
  private:
   std::function<void()> click_;
+};
+
+// The control strip along the bottom. Under a framed player its top row is
+// a line that separates it from the video.
+class ToolStrip : public QWidget {
+ public:
+  ToolStrip(QWidget* parent, QColor fill, bool line) : QWidget(parent), line_(line) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, fill);
+    setPalette(pal);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!line_) return;
+    QPainter p(this);
+    p.setPen(ColorFromWin(kColorBlack));
+    p.drawLine(0, 0, width() - 1, 0);
+  }
+
+ private:
+  bool line_;
 };
 
 TFolioMediaPlayer::TFolioMediaPlayer(const ObjectDesc& desc, QWidget* parent)
@@ -183,21 +207,38 @@ void TFolioMediaPlayer::Open() {
       if (device_->HasVideo()) {
         wmv_ = UpperCase(path).ends_with(".WMV");
         device_->SetVideoSink(view_->Sink());
+        // The device shows the current frame before playing, except for WMV.
+        if (wmv_) view_->Clear();
       }
       Layout();
-      if (bar_) {
-        bar_->SetEnabledState(true);
-        bar_->SetMaximum(static_cast<int>(std::max<int64_t>(1, device_->Length())));
-        bar_->SetValue(static_cast<int>(device_->Position()));
-      } else {
-        WriteVar(device_->Position());
-      }
+      if (bar_) ShowOpenFileOnBar();
+      else WriteVar(device_->Position());
       if (wmv_) device_->Seek(0);
       SetLastError("");
     }
   }
   if (bar_) bar_->show();
   UpdateButtons();
+}
+
+void TFolioMediaPlayer::ShowOpenFileOnBar() {
+  bar_->SetEnabledState(true);
+  bar_->SetMaximum(static_cast<int>(std::max<int64_t>(1, device_->Length())));
+  bar_->SetValue(static_cast<int>(device_->Position()));
+}
+
+void TFolioMediaPlayer::SetShowControls(bool on) {
+  if (on == show_controls_) return;
+  show_controls_ = on;
+  if (!device_) return;
+  if (on) {
+    BuildStrip();
+    if (open_) ShowOpenFileOnBar();
+    UpdateButtons();
+  } else {
+    FreeStrip();
+  }
+  Layout();
 }
 
 void TFolioMediaPlayer::Close() {
@@ -335,11 +376,8 @@ void AddText(ObjectDesc& d, int id, const std::string& text) {
 
 void TFolioMediaPlayer::BuildStrip() {
   if (strip_) return;
-  strip_ = new QWidget(this);
-  strip_->setAutoFillBackground(true);
-  QPalette pal = strip_->palette();
-  pal.setColor(QPalette::Window, ColorFromWin(FillColor()));
-  strip_->setPalette(pal);
+  strip_ = new ToolStrip(this, ColorFromWin(FillColor()), LineWidth() > 0);
+  strip_->setCursor(SlotCursor(2));
   int x = 0, height = 0;
   const std::function<void()> clicks[3] = {
       [this] { Play(true); },

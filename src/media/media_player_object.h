@@ -19,6 +19,7 @@ namespace folio {
 class TFolioTrackBar;
 class VideoView;
 class StripButton;
+class ToolStrip;
 
 class TFolioMediaPlayer : public TFolioObj {
   Q_OBJECT
@@ -45,6 +46,10 @@ class TFolioMediaPlayer : public TFolioObj {
   void StopAndRewind();
   void PauseOrResume();
 
+  // Builds or frees the control strip (while the device exists) and lays out.
+  void SetShowControls(bool on);
+  bool ShowControls() const { return show_controls_; }
+
   bool HasDevice() const { return device_ != nullptr; }
   bool IsOpen() const { return open_; }
   bool Playing() const { return playing_; }
@@ -57,6 +62,8 @@ class TFolioMediaPlayer : public TFolioObj {
   void resizeEvent(QResizeEvent* event) override;
   void FillChanged() override;
   void LineChanged() override { Layout(); }
+  // The link cursor over the video area when a click does something.
+  int CursorSlot() const override { return ClickAction().empty() ? 2 : 1; }
 
  private:
   void BuildStrip();
@@ -67,11 +74,12 @@ class TFolioMediaPlayer : public TFolioObj {
   void BarChanged();
   void WriteVar(int64_t value);
   void UpdateButtons();
+  void ShowOpenFileOnBar();
   void Seek(int64_t position);
 
   std::unique_ptr<MediaStream> device_;
   VideoView* view_ = nullptr;
-  QWidget* strip_ = nullptr;
+  ToolStrip* strip_ = nullptr;
   StripButton* buttons_[3] = {};
   TFolioTrackBar* bar_ = nullptr;
   QTimer position_timer_;

@@ -24,6 +24,7 @@
 
 #include "common/codepage.h"
 #include "media/mci_strings.h"
+#include "media/pulse_wave_stream.h"
 
 namespace folio {
 
@@ -134,7 +135,11 @@ class QtStream : public MediaStream {
       *error = MciErrorText(mcierr::kInvalidFile);
       return false;
     }
-    if (player_.hasVideo()) video_size_ = ReadVideoSize();
+    first_frame_ = QVideoFrame();
+    if (player_.hasVideo()) {
+      ReadFirstFrame();
+      video_size_ = ReadVideoSize();
+    }
     return true;
   }
   bool HasVideo() const override { return player_.hasVideo(); }
@@ -161,11 +166,14 @@ class QtStream : public MediaStream {
     return MediaMode::kStopped;
   }
   void SetVolume(float level) override { audio_.setVolume(level); }
-  void SetVideoSink(QVideoSink* sink) override { player_.setVideoSink(sink); }
+  void SetVideoSink(QVideoSink* sink) override {
+    player_.setVideoSink(sink);
+    if (sink && first_frame_.isValid() && Mode() == MediaMode::kStopped && player_.position() == 0)
+      sink->setVideoFrame(first_frame_);
+  }
 
  private:
-  // The source size: from the stream's facts, else from the first frame
-  // of a paused (prerolled) pipeline.
+  // The source size: from the stream's facts, else from the first frame.
   QSize ReadVideoSize() {
     for (const QMediaMetaData& track : player_.videoTracks()) {
       QSize s = track.value(QMediaMetaData::Resolution).toSize();
@@ -173,19 +181,23 @@ class QtStream : public MediaStream {
     }
     QSize s = player_.metaData().value(QMediaMetaData::Resolution).toSize();
     if (s.isValid()) return s;
+    return first_frame_.isValid() ? first_frame_.size() : QSize(320, 240);
+  }
+  // Keeps the first frame of a paused (prerolled) pipeline, shown before
+  // the video plays.
+  void ReadFirstFrame() {
     QVideoSink probe;
-    QObject::connect(&probe, &QVideoSink::videoFrameChanged, [&s](const QVideoFrame& f) {
-      if (f.isValid()) s = f.size();
+    QObject::connect(&probe, &QVideoSink::videoFrameChanged, [this](const QVideoFrame& f) {
+      if (f.isValid() && !first_frame_.isValid()) first_frame_ = f;
     });
     player_.setVideoSink(&probe);
     audio_.setMuted(true);
     player_.pause();
-    WaitUntil([&s] { return s.isValid(); }, kLoadTimeoutMs / 5);
+    WaitUntil([this] { return first_frame_.isValid(); }, kLoadTimeoutMs / 5);
     player_.stop();
     player_.setPosition(0);
     player_.setVideoSink(nullptr);
     audio_.setMuted(false);
-    return s.isValid() ? s : QSize(320, 240);
   }
   bool Settled() const {
     auto st = player_.mediaStatus();
@@ -216,6 +228,56 @@ class QtStream : public MediaStream {
   QTemporaryFile midi_, wave_;
   bool ended_ = false;
   QSize video_size_;
+  QVideoFrame first_frame_;
+};
+
+// Picks the stream for a file at open: the fast path for a short PCM wave
+// when the sound server is there, the media pipeline for everything else.
+class ChoosingStream : public MediaStream {
+ public:
+  explicit ChoosingStream(std::shared_ptr<PulseConnection> server) : server_(std::move(server)) {}
+  bool Open(const std::string& path, std::string* error) override {
+    impl_ = OpenPulseWave(server_, path);
+    if (!impl_) {
+      impl_ = std::make_unique<QtStream>();
+      if (!impl_->Open(path, error)) return false;
+    }
+    impl_->SetVolume(level_);
+    impl_->on_end = [this] {
+      if (auto f = on_end) f();
+    };
+    if (sink_) impl_->SetVideoSink(sink_);
+    return true;
+  }
+  bool HasVideo() const override { return impl_ && impl_->HasVideo(); }
+  QSize VideoSize() const override { return impl_ ? impl_->VideoSize() : QSize(); }
+  int64_t Length() const override { return impl_ ? impl_->Length() : 0; }
+  int64_t Position() const override { return impl_ ? impl_->Position() : 0; }
+  void Seek(int64_t ms) override {
+    if (impl_) impl_->Seek(ms);
+  }
+  bool Play() override { return impl_ && impl_->Play(); }
+  void Pause() override {
+    if (impl_) impl_->Pause();
+  }
+  void Stop() override {
+    if (impl_) impl_->Stop();
+  }
+  MediaMode Mode() const override { return impl_ ? impl_->Mode() : MediaMode::kStopped; }
+  void SetVolume(float level) override {
+    level_ = level;
+    if (impl_) impl_->SetVolume(level);
+  }
+  void SetVideoSink(QVideoSink* sink) override {
+    sink_ = sink;
+    if (impl_) impl_->SetVideoSink(sink);
+  }
+
+ private:
+  std::shared_ptr<PulseConnection> server_;
+  std::unique_ptr<MediaStream> impl_;
+  float level_ = 1.0f;
+  QVideoSink* sink_ = nullptr;
 };
 
 // ---- PulseAudio ----------------------------------------------------------
@@ -294,10 +356,12 @@ pa_volume_t FromMixer(uint32_t m) {
 
 // ---- back end --------------------------------------------------------------
 
-QtMediaBackend::QtMediaBackend() = default;
+QtMediaBackend::QtMediaBackend() : pulse_(std::make_shared<PulseConnection>()) {}
 QtMediaBackend::~QtMediaBackend() = default;
 
-std::unique_ptr<MediaStream> QtMediaBackend::NewStream() { return std::make_unique<QtStream>(); }
+std::unique_ptr<MediaStream> QtMediaBackend::NewStream() {
+  return std::make_unique<ChoosingStream>(pulse_);
+}
 
 bool QtMediaBackend::PlayLoopingWave(const std::string& path) {
   const QString file = QString::fromStdString(ToUtf8(path));

@@ -1,4 +1,5 @@
-// The media device layer on real components: Qt Multimedia for sound and
+// The media device layer on real components: short PCM wave files straight
+// to the sound server (pulse_wave_stream.h), Qt Multimedia for other sound and
 // video, FluidSynth with the system's General MIDI sound font for MIDI files
 // (rendered to a temporary wave file at open), QSoundEffect for looping wave
 // sounds and PulseAudio for the mixer lines.
@@ -12,6 +13,8 @@ class QSoundEffect;
 
 namespace folio {
 
+class PulseConnection;
+
 class QtMediaBackend : public MediaBackend {
  public:
   QtMediaBackend();
@@ -22,6 +25,7 @@ class QtMediaBackend : public MediaBackend {
 
  private:
   std::unique_ptr<QSoundEffect> looping_;
+  std::shared_ptr<PulseConnection> pulse_;  // kept connected: sounds start sooner
 };
 
 // Master = the default sink, microphone = the default source, wave = the

@@ -1,7 +1,8 @@
 // A widget that draws the frames of a video sink itself (no native video
-// window), so that page transitions and off-screen renderings can grab it.
-// Stretch fills the widget; fit keeps the aspect ratio, centred; natural
-// shows the source size, centred.
+// window). A page composed off screen (transitions) shows its box filled.
+// Stretch fills the widget; fit keeps the aspect ratio (the width stepped a
+// pixel at a time, as pictures fit), centred; natural shows the source size,
+// centred.
 #pragma once
 
 #include <QImage>

@@ -48,8 +48,11 @@ class MediaPlayerTest : public ::testing::Test {
     ClearAllVariables();
     fs::remove_all(dir_);
   }
-  TFolioMediaPlayer* Add(const std::string& file, bool loop, bool controls = false) {
+  TFolioMediaPlayer* Add(const std::string& file, bool loop, bool controls = false,
+                         int line_width = 0, const std::string& click = "") {
     ObjectDesc d;
+    d.line_width = line_width;
+    if (!click.empty()) AddKeyword(d, KW_OBJACTION, click);
     d.type = static_cast<int>(ObjectKind::kMedia);
     d.name = "Player";
     d.w = 200, d.h = 150;
@@ -142,6 +145,42 @@ TEST_F(MediaPlayerTest, TheBarFollowsAndClampsWithControls) {
   Cmd(p, cmd::kMediaPlayerPause);
   p->OnVarChanged("[POS]", "5000");
   EXPECT_EQ(Stream()->Position(), 1000);
+}
+
+TEST_F(MediaPlayerTest, ControlsComeAndGoAtRunTime) {
+  TFolioMediaPlayer* p = Add(Song(), false);
+  ASSERT_EQ(p->PositionBar(), nullptr);
+  Cmd(p, cmd::kMediaPlayerPlay);
+  p->SetShowControls(true);
+  ASSERT_NE(p->PositionBar(), nullptr);
+  EXPECT_TRUE(p->PositionBar()->EnabledState());
+  EXPECT_EQ(p->PositionBar()->Maximum(), 1000);
+  EXPECT_EQ(p->ButtonsEnabled(), (std::array<bool, 3>{false, true, true}));
+  const QRect strip = p->PositionBar()->parentWidget()->geometry();
+  EXPECT_EQ(strip.bottom(), p->height() - 1);
+  p->SetShowControls(false);
+  EXPECT_EQ(p->PositionBar(), nullptr);
+  EXPECT_TRUE(p->Playing());
+}
+
+TEST_F(MediaPlayerTest, AFramedPlayersStripIsSeparatedByALine) {
+  for (int line : {0, 1}) {
+    TFolioMediaPlayer* p = Add(Song(), false, true, line);
+    const QRect strip = p->PositionBar()->parentWidget()->geometry();
+    const QImage shot = p->grab().toImage();
+    const QColor top = shot.pixelColor(strip.left() + strip.width() - 2, strip.top());
+    EXPECT_EQ(top == QColor(Qt::black), line > 0) << line;
+    delete p;
+  }
+}
+
+TEST_F(MediaPlayerTest, TheLinkCursorShowsOnlyWithAClickAction) {
+  for (const std::string click : {"", "SetVar \"[x]\" \"1\""}) {
+    TFolioMediaPlayer* p = Add(Song(), false, false, 0, click);
+    p->UpdateCursor();
+    EXPECT_EQ(p->cursor().shape(), click.empty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    delete p;
+  }
 }
 
 TEST_F(MediaPlayerTest, LeavingThePageClosesAndWritesZero) {

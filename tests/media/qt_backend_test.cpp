@@ -1,15 +1,28 @@
 // The real back end on generated files (scripts/make-test-media.sh) and the
 // sound server's null sink: loading, video facts, bad files, MIDI, a "wait"
-// that lasts the sound's length, the mixer's master line. Skipped without a
-// sound server.
+// that lasts the sound's length, short waves on the direct path, where
+// PlayVideoFile puts the video, the media player object playing to its end,
+// the mixer's master line. Skipped without a sound server.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include <QCoreApplication>
+
+#include "../objects/test_page.h"
+#include "actions/interpreter.h"
+#include "actions/runtime.h"
+#include "actions/variables.h"
+#include "compat/paths.h"
 #include "media/media_list.h"
+#include "media/media_player_object.h"
+#include "media/media_service.h"
 #include "media/qt_media_backend.h"
+#include "media/video_view.h"
+#include "objects/kind_registry.h"
+#include "publication/keywords.h"
 
 namespace folio {
 namespace {
@@ -76,11 +89,157 @@ TEST_F(QtBackend, WaitReturnsAfterTheSoundsLength) {
   EXPECT_EQ(list.Count(), 0u);
 }
 
+// Short waves take the direct path to the sound server: seeking, pausing and
+// the end work there as on the media pipeline.
+TEST_F(QtBackend, ShortWaveSeeksPausesAndEnds) {
+  auto s = backend_.NewStream();
+  std::string error;
+  ASSERT_TRUE(s->Open(File("tone.wav"), &error)) << error;
+  EXPECT_NEAR(static_cast<double>(s->Length()), 300, 2);
+  bool ended = false;
+  s->on_end = [&ended] { ended = true; };
+  auto run = [](int ms) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  };
+  s->Seek(100);
+  ASSERT_TRUE(s->Play());
+  run(60);
+  s->Pause();
+  EXPECT_EQ(s->Mode(), MediaMode::kPaused);
+  const int64_t paused_at = s->Position();
+  EXPECT_GT(paused_at, 100);
+  EXPECT_LT(paused_at, 300);
+  run(60);
+  EXPECT_EQ(s->Position(), paused_at);
+  EXPECT_FALSE(ended);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(s->Play());
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(3)) run(5);
+  EXPECT_TRUE(ended);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300 - paused_at - 20));
+  EXPECT_EQ(s->Mode(), MediaMode::kStopped);
+  EXPECT_EQ(s->Position(), s->Length());
+  s->Stop();
+  EXPECT_EQ(s->Position(), 0);
+}
+
 TEST_F(QtBackend, LoopingWaveRunsUntilStopped) {
   MediaList list(backend_);
   EXPECT_EQ(list.Play({.path = File("tone.wav"), .mode = PlayMode::kLoop, .display_parent = nullptr, .page = {}}, nullptr), 1);
   list.StopByName("TONE.WAV");
   EXPECT_EQ(list.Count(), 0u);
+}
+
+// Lets events run for `ms` or until `done`.
+template <class Done>
+void RunUntil(Done done, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done() && std::chrono::steady_clock::now() < until)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// PlayVideoFile on the page area of a window: where the video lands, and
+// that its frames are drawn there.
+TEST_F(QtBackend, PlayVideoFilePlacesTheVideoOnThePageArea) {
+  MediaService media(backend_, nullptr);
+  QWidget window;
+  window.resize(640, 480);
+  media.display_parent = [&window] { return &window; };
+  media.page_area = [] { return QRect(20, 10, 400, 300); };
+  media.Install(Runtime::Current());
+  const std::string clip = compat::ToWindowsPath(File("clip.avi"));
+  struct Case {
+    const char* numbers;
+    QRect lands;
+  };
+  const Case cases[] = {
+      {"\"-1\" \"-1\" \"-1\" \"-1\"", QRect(20 + 120, 10 + 90, 160, 120)},
+      {"\"5\" \"6\" \"200\" \"100\"", QRect(25, 16, 200, 100)},
+      {"\"-1\" \"30\" \"80\" \"-1\"", QRect(20 + 160, 40, 80, 120)},
+  };
+  for (const Case& c : cases) {
+    RunAction(std::string("PlayVideoFile ") + c.numbers + " \"" + clip + "\" \"\"", 0, 0, 0,
+              "Test");
+    auto views = window.findChildren<VideoView*>();
+    ASSERT_EQ(views.size(), 1) << c.numbers;
+    EXPECT_EQ(views[0]->geometry(), c.lands) << c.numbers;
+    RunUntil([&] { return !views[0]->Frame().isNull(); }, 5000);
+    EXPECT_FALSE(views[0]->Frame().isNull()) << c.numbers;
+    RunAction("StopMedia \"VIDEO\"", 0, 0, 0, "Test");
+    EXPECT_TRUE(window.findChildren<VideoView*>().isEmpty());
+  }
+  media.Shutdown();
+}
+
+// A media player object on the real back end, its page entered and shown.
+std::unique_ptr<TFolioMediaPlayer> ShownPlayer(testing::TestPage& page, const std::string& file) {
+  RegisterMediaObjectKinds();
+  ObjectDesc d;
+  d.type = static_cast<int>(ObjectKind::kMedia);
+  d.name = "Player";
+  d.w = 200, d.h = 150;
+  for (auto [id, text] : {std::pair{KW_FILENAME, compat::ToWindowsPath(file)},
+                          std::pair{KW_VARNAME, std::string("[pos]")},
+                          std::pair{KW_OBJDONEACTION, std::string("SetVar \"[done]\" \"[done]d\"")}}) {
+    ObjectProperty p;
+    p.id = id;
+    p.value = p.text = text;
+    d.properties.push_back(p);
+  }
+  std::unique_ptr<TFolioMediaPlayer> player(
+      dynamic_cast<TFolioMediaPlayer*>(CreateFolioObject(d, &page)));
+  player->OnPageEnter();
+  player->OnPageShown(false, QRect());
+  return player;
+}
+
+// A sound played to its end runs the done action once and leaves the
+// position at 0.
+TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
+  MediaService media(backend_, nullptr);
+  media.Install(Runtime::Current());
+  testing::FakeStage stage;
+  testing::TestPage page;
+  page.SetStage(&stage);
+  auto player = ShownPlayer(page, File("tone.wav"));
+  ASSERT_TRUE(player->IsOpen());
+  EXPECT_EQ(player->Info(ObjectInfo::kMediaLength), "300");
+  SetVariable("done", "");
+  const auto start = std::chrono::steady_clock::now();
+  player->Play(true);
+  RunUntil(
+      [&] {
+        stage.RunPosted();
+        return GetVariable("done") == "d";
+      },
+      3000);
+  EXPECT_EQ(GetVariable("done"), "d");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+  EXPECT_FALSE(player->Playing());
+  EXPECT_EQ(GetVariable("pos"), "0");
+  player->OnPageExit();
+  media.Shutdown();
+}
+
+// An opened video shows its first frame before it plays; a WMV file does not.
+TEST_F(QtBackend, MediaPlayerShowsAVideosFirstFrameBeforePlaying) {
+  MediaService media(backend_, nullptr);
+  media.Install(Runtime::Current());
+  testing::FakeStage stage;
+  testing::TestPage page;
+  page.SetStage(&stage);
+  fs::copy_file(File("clip.avi"), File("clip.wmv"), fs::copy_options::overwrite_existing);
+  for (const char* name : {"clip.avi", "clip.wmv"}) {
+    auto player = ShownPlayer(page, File(name));
+    ASSERT_TRUE(player->IsOpen()) << name;
+    auto* view = dynamic_cast<VideoView*>(player->HandleWidget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->Frame().isNull(), std::string(name) == "clip.wmv") << name;
+    player->OnPageExit();
+  }
+  media.Shutdown();
 }
 
 TEST_F(QtBackend, MasterVolumeRoundTripsEveryLevel) {
