@@ -10,7 +10,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -23,6 +22,7 @@
 #include "media/media_service.h"
 #include "objects/image_cache.h"
 #include "objects/picture_loader.h"
+#include "qt_app.h"
 
 namespace folio {
 namespace {
@@ -155,10 +155,7 @@ class Cartoons : public ::testing::Test {
   }
   template <class Pred>
   bool Until(Pred done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return testing::RunEventsUntil(done);
   }
 
   fs::path dir_;

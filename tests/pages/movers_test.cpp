@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMoveEvent>
 #include <QTimer>
 
@@ -137,13 +136,9 @@ class Movers : public ::testing::Test, public FloatingPages {
     return CreateFolioObject(d, &page_);
   }
   void Run(const std::string& text) { RunAction(text, 0, 0, 0, "Test"); }
-  // Lets the timers run until `done` or 5 s.
   template <class Pred>
   bool Until(Pred done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    return testing::RunEventsUntil(done);
   }
 
   testing::TestPage page_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 namespace folio::testing {
 
@@ -14,6 +15,16 @@ inline void EnsureApp() {
   static char name[] = "folio-test";
   static char* argv[] = {name, nullptr};
   new QApplication(argc, argv);
+}
+
+// Lets events and timers run until `done` holds or `ms` have passed; the
+// last answer of `done`.
+template <class Pred>
+bool RunEventsUntil(Pred done, int ms = 5000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done() && clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return done();
 }
 
 }  // namespace folio::testing
