@@ -13,5 +13,5 @@ head -c 30 "$out/tone.wav" > "$out/truncated.wav"
 echo "not a sound" > "$out/text.wav"
 # One note of a piano, half a second: header, one track.
 printf 'MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\x0d\0\x90\x3c\x64\x60\x80\x3c\0\0\xff\x2f\0' > "$out/note.mid"
-gst-launch-1.0 -q videotestsrc num-buffers=250 ! video/x-raw,width=160,height=120,framerate=25/1 \
+gst-launch-1.0 -q videotestsrc pattern=ball num-buffers=250 ! video/x-raw,width=160,height=120,framerate=25/1 \
   ! jpegenc ! avimux ! filesink location="$out/clip.avi"

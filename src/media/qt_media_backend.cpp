@@ -149,6 +149,10 @@ class QtStream : public MediaStream {
   void Seek(int64_t ms) override {
     ended_ = false;
     player_.setPosition(ms);
+    // A stopped video sent back to its start shows its first frame again.
+    QVideoSink* sink = player_.videoSink();
+    if (ms == 0 && sink && first_frame_.isValid() && Mode() == MediaMode::kStopped)
+      sink->setVideoFrame(first_frame_);
   }
   bool Play() override {
     if (ended_) Seek(0);

@@ -223,7 +223,8 @@ TEST_F(QtBackend, MediaPlayerPlaysASoundToItsEnd) {
   media.Shutdown();
 }
 
-// An opened video shows its first frame before it plays; a WMV file does not.
+// An opened video shows its first frame before it plays and again once
+// stopped and rewound; a WMV file shows none.
 TEST_F(QtBackend, MediaPlayerShowsAVideosFirstFrameBeforePlaying) {
   MediaService media(backend_, nullptr);
   media.Install(Runtime::Current());
@@ -237,6 +238,16 @@ TEST_F(QtBackend, MediaPlayerShowsAVideosFirstFrameBeforePlaying) {
     auto* view = dynamic_cast<VideoView*>(player->HandleWidget());
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Frame().isNull(), std::string(name) == "clip.wmv") << name;
+    if (std::string(name) == "clip.avi") {
+      // Played on, then stopped and rewound: the first frame shows again.
+      const QImage first = view->Frame();
+      player->Play(false);
+      RunUntil([&] { return !view->Frame().isNull() && view->Frame() != first; }, 3000);
+      EXPECT_TRUE(view->Frame() != first) << "the video did not move on";
+      player->StopAndRewind();
+      RunUntil([&] { return view->Frame() == first; }, 1000);
+      EXPECT_TRUE(view->Frame() == first) << "the first frame is not shown again";
+    }
     player->OnPageExit();
   }
   media.Shutdown();
