@@ -52,13 +52,13 @@ void WriteTone(const std::string& path, int ms) {
 class SinkListener {
  public:
   SinkListener() {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 1};
+    const pa_sample_spec sample_format{PA_SAMPLE_S16LE, 44100, 1};
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kChunk * 2;
     int error = 0;
     simple_ = pa_simple_new(nullptr, "folio-bench", PA_STREAM_RECORD, "@DEFAULT_MONITOR@",
-                            "listen", &spec, nullptr, &attr, &error);
+                            "listen", &sample_format, nullptr, &attr, &error);
     if (simple_) thread_ = std::thread([this] { Listen(); });
   }
   ~SinkListener() {

@@ -128,18 +128,18 @@ class PulseWaveStream : public MediaStream {
   // Makes the stream, corked; the server fills its buffer at once.
   bool Connect() {
     PulseConnection::State& s = server_->Get();
-    pa_sample_spec spec{FormatOf(wave_.sample), wave_.rate,
+    pa_sample_spec sample_format{FormatOf(wave_.sample), wave_.rate,
                         static_cast<uint8_t>(wave_.channels)};
     pa_channel_map map;
-    pa_channel_map_init_auto(&map, spec.channels, PA_CHANNEL_MAP_WAVEEX);
+    pa_channel_map_init_auto(&map, sample_format.channels, PA_CHANNEL_MAP_WAVEEX);
     {
       Locked lock(s.loop);
-      stream_ = pa_stream_new(s.ctx, "folio-wave", &spec, &map);
+      stream_ = pa_stream_new(s.ctx, "folio-wave", &sample_format, &map);
       if (!stream_) return false;
       pa_stream_set_write_callback(stream_, &PulseWaveStream::OnWritable, this);
       pa_buffer_attr attr;
       attr.maxlength = static_cast<uint32_t>(-1);
-      attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &spec));
+      attr.tlength = static_cast<uint32_t>(pa_usec_to_bytes(kBufferUs, &sample_format));
       attr.prebuf = 0;  // uncorking starts at once, however little is buffered
       attr.minreq = static_cast<uint32_t>(-1);
       attr.fragsize = static_cast<uint32_t>(-1);
