@@ -23,18 +23,11 @@
 
 #include "media/media_list.h"
 #include "media/qt_media_backend.h"
+#include "qt_bench_app.h"
 
 namespace folio {
 namespace {
 
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // A 16-bit mono sine of `ms` at 44.1 kHz.
 void WriteTone(const std::string& path, int ms) {
@@ -96,7 +89,7 @@ class SinkListener {
 };
 
 void HearShortWave(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   const std::string path = QDir::tempPath().toStdString() + "/folio-bench-tone3.wav";
   WriteTone(path, 300);
   static SinkListener listener;  // one for the process: a second one may hear nothing
@@ -131,7 +124,7 @@ void HearShortWave(benchmark::State& state) {
 BENCHMARK(HearShortWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void StartShortWave(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   const std::string path = QDir::tempPath().toStdString() + "/folio-bench-tone.wav";
   WriteTone(path, 300);
   QtMediaBackend backend;
@@ -156,7 +149,7 @@ BENCHMARK(StartShortWave)->UseManualTime()->Unit(benchmark::kMillisecond)->Itera
 
 // The parts: opening (loading) alone.
 void OpenShortWave(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   const std::string path = QDir::tempPath().toStdString() + "/folio-bench-tone2.wav";
   WriteTone(path, 300);
   QtMediaBackend backend;

@@ -23,18 +23,11 @@
 #include "publication/object_kind.h"
 #include "publication/publication_model.h"
 #include "richtext/rtf_reader.h"
+#include "qt_bench_app.h"
 
 namespace folio {
 namespace {
 
-void EnsureApp() {
-  if (QApplication::instance()) return;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
 
 // Files served from memory.
 class Files : public PictureSource {
@@ -97,7 +90,7 @@ struct Player {
     list.SetStartPage(1);
   }
   struct AppFirst {
-    AppFirst() { EnsureApp(); }
+    AppFirst() { EnsureBenchApp(); }
   } app_first;
   Runtime rt;
   std::optional<RuntimeScope> installed;
@@ -135,7 +128,7 @@ BENCHMARK(OpenArticle1MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The reader alone, and the reader with the layout, for the same file.
 void ReadRtf1MB(benchmark::State& state) {
-  EnsureApp();
+  EnsureBenchApp();
   const std::string rtf = BigRtf(1 << 20);
   for (auto _ : state) {
     QTextDocument doc;
