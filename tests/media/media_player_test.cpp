@@ -21,16 +21,9 @@
 namespace folio {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::Keyword;
 
-void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  p.boolean = integer != 0;
-  d.properties.push_back(p);
-}
+namespace fs = std::filesystem;
 
 class MediaPlayerTest : public ::testing::Test {
  protected:
@@ -52,17 +45,17 @@ class MediaPlayerTest : public ::testing::Test {
                          int line_width = 0, const std::string& click = "") {
     ObjectDesc d;
     d.line_width = line_width;
-    if (!click.empty()) AddKeyword(d, KW_OBJACTION, click);
+    if (!click.empty()) Keyword(d, KW_OBJACTION, click);
     d.type = static_cast<int>(ObjectKind::kMedia);
     d.name = "Player";
     d.w = 200, d.h = 150;
-    AddKeyword(d, KW_FILENAME, file);
-    AddKeyword(d, KW_VARNAME, "[pos]");
-    AddKeyword(d, KW_LOOPPLAYBACK, loop ? "1" : "0", loop);
-    AddKeyword(d, KW_SHOWCONTROLS, controls ? "1" : "0", controls);
-    AddKeyword(d, KW_OBJPLAYACTION, "SetVar \"[log]\" \"[log]p\"");
-    AddKeyword(d, KW_OBJDONEACTION, "SetVar \"[log]\" \"[log]d\"");
-    AddKeyword(d, KW_OBJCANCELACTION, "SetVar \"[log]\" \"[log]c\"");
+    Keyword(d, KW_FILENAME, file);
+    Keyword(d, KW_VARNAME, "[pos]");
+    Keyword(d, KW_LOOPPLAYBACK, loop ? "1" : "0", loop, loop);
+    Keyword(d, KW_SHOWCONTROLS, controls ? "1" : "0", controls, controls);
+    Keyword(d, KW_OBJPLAYACTION, "SetVar \"[log]\" \"[log]p\"");
+    Keyword(d, KW_OBJDONEACTION, "SetVar \"[log]\" \"[log]d\"");
+    Keyword(d, KW_OBJCANCELACTION, "SetVar \"[log]\" \"[log]c\"");
     auto* p = dynamic_cast<TFolioMediaPlayer*>(CreateFolioObject(d, &bg_));
     p->OnPageEnter();
     p->OnPageShown(false, QRect());

@@ -26,6 +26,8 @@
 namespace folio {
 namespace {
 
+using testing::Keyword;
+
 ObjectDesc Desc(int type, const std::string& name, int x, int y, int w, int h) {
   ObjectDesc d;
   d.type = type;
@@ -34,14 +36,6 @@ ObjectDesc Desc(int type, const std::string& name, int x, int y, int w, int h) {
   d.line_width = 0;
   d.fill_color = WinRgb(255, 0, 0);
   return d;
-}
-
-void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  d.properties.push_back(p);
 }
 
 std::string RectText(const QRect& r) {
@@ -148,8 +142,8 @@ TEST_F(ObjectTest, ClicksRunTheKindsClickActions) {
     SetVariable("got", "");
     ObjectDesc d = Desc(c.type, "B", 0, 0, 20, 20);
     d.enabled = c.enabled;
-    AddKeyword(d, KW_OBJACTION, "SetVar \"[got]\" \"click\"");
-    AddKeyword(d, KW_OBJRACTION, "SetVar \"[got]\" \"right\"");
+    Keyword(d, KW_OBJACTION, "SetVar \"[got]\" \"click\"");
+    Keyword(d, KW_OBJRACTION, "SetVar \"[got]\" \"right\"");
     TFolioObj* obj = Add(d);
     Press(obj, {5, 5}, c.button);
     Release(obj, c.release_at, c.button);
@@ -162,8 +156,8 @@ TEST_F(ObjectTest, ClicksRunTheKindsClickActions) {
 
 TEST_F(ObjectTest, EnterAndExitActionsPairUp) {
   ObjectDesc d = Desc(21, "Box", 0, 0, 20, 20);
-  AddKeyword(d, KW_OBJENTERACTION, "SetVar \"[log]\" \"[log]E\"");
-  AddKeyword(d, KW_OBJEXITACTION, "SetVar \"[log]\" \"[log]X\"");
+  Keyword(d, KW_OBJENTERACTION, "SetVar \"[log]\" \"[log]E\"");
+  Keyword(d, KW_OBJEXITACTION, "SetVar \"[log]\" \"[log]X\"");
   TFolioObj* obj = Add(d);
   auto enter = [&] {
     QEnterEvent e(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
@@ -210,8 +204,8 @@ TEST_F(ObjectTest, CaptionsAndHints) {
     EXPECT_EQ(underline, c.underline) << c.text;
   }
   ObjectDesc d = Desc(3, "B", 0, 0, 10, 10);
-  AddKeyword(d, KW_HINT, "Made by [who]");
-  AddKeyword(d, KW_TEXT, "^Go");
+  Keyword(d, KW_HINT, "Made by [who]");
+  Keyword(d, KW_TEXT, "^Go");
   TFolioObj* obj = Add(d);
   EXPECT_EQ(obj->HintText(), "Made by R&D");
   EXPECT_EQ(obj->Caption(), "&Go");
@@ -221,7 +215,7 @@ TEST_F(ObjectTest, CaptionsAndHints) {
 
 TEST_F(ObjectTest, ObjectsAskTheirStage) {
   ObjectDesc d = Desc(3, "B", 0, 0, 20, 20);
-  AddKeyword(d, KW_OBJACTION, "SetVar \"[got]\" \"[got]1\"");
+  Keyword(d, KW_OBJACTION, "SetVar \"[got]\" \"[got]1\"");
   TFolioObj* button = Add(d);
   EXPECT_EQ(button->GetStage(), &stage);
   // The cursor of the slot, as the stage has it.
@@ -326,8 +320,8 @@ TEST_F(ObjectTest, MembersMoveShowHideAndEnableWithTheirGroup) {
 TEST_F(ObjectTest, ContainerDocksItsChildrenInsideMarginsAndOutline) {
   ObjectDesc c = Desc(21, "C", 0, 0, 100, 80);
   c.line_width = 2;
-  AddKeyword(c, KW_VMARGIN, "5", 5);
-  AddKeyword(c, KW_HMARGIN, "3", 3);
+  Keyword(c, KW_VMARGIN, "5", 5);
+  Keyword(c, KW_HMARGIN, "3", 3);
   auto child = [](const char* name, int anchor, int w, int h) {
     ObjectDesc d = Desc(5, name, 50, 50, w, h);
     d.anchor = anchor;
@@ -360,7 +354,7 @@ TEST_F(ObjectTest, ContainerDocksItsChildrenInsideMarginsAndOutline) {
 
 TEST_F(ObjectTest, ContainerRunsItsSizeActionWhenItsSizeChanges) {
   ObjectDesc c = Desc(21, "C", 0, 0, 50, 50);
-  AddKeyword(c, KW_OBJACTION, "SetVar \"[n]\" \"[n]S\"");
+  Keyword(c, KW_OBJACTION, "SetVar \"[n]\" \"[n]S\"");
   auto* box = static_cast<TFolioContainer*>(Add(c));
   box->Deliver([](TFolioObj& o) { o.OnInitialize(); });
   bg.show();
@@ -459,9 +453,9 @@ class DragTest : public ObjectTest {
   TFolioDragObj* AddDrag(int mode, const std::string& targets = {},
                          const std::string& drop_action = {}, QRect r = QRect(10, 10, 20, 20)) {
     ObjectDesc d = Desc(8, "Drag", r.x(), r.y(), r.width(), r.height());
-    AddKeyword(d, KW_DRAGMODE, std::to_string(mode), mode);
-    if (!targets.empty()) AddKeyword(d, KW_DROPTARGET, targets);
-    if (!drop_action.empty()) AddKeyword(d, KW_DROPACTION, drop_action);
+    Keyword(d, KW_DRAGMODE, std::to_string(mode), mode);
+    if (!targets.empty()) Keyword(d, KW_DROPTARGET, targets);
+    if (!drop_action.empty()) Keyword(d, KW_DROPACTION, drop_action);
     auto* obj = qobject_cast<TFolioDragObj*>(Add(d));
     EXPECT_NE(obj, nullptr);
     return obj;
@@ -598,8 +592,8 @@ TEST_F(DragTest, HideWhileDraggingAndBringToFront) {
 
 TEST_F(DragTest, AClickThatIsNotADragRunsTheClickAction) {
   ObjectDesc d = Desc(23, "Poly", 10, 10, 20, 20);
-  AddKeyword(d, KW_DRAGMODE, "1", 1);
-  AddKeyword(d, KW_OBJACTION, "SetVar \"[clicked]\" \"[clicked]1\"");
+  Keyword(d, KW_DRAGMODE, "1", 1);
+  Keyword(d, KW_OBJACTION, "SetVar \"[clicked]\" \"[clicked]1\"");
   auto* obj = qobject_cast<TFolioDragObj*>(Add(d));
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(obj->CursorSlot(), 1);  // link cursor over a clickable object

@@ -128,10 +128,7 @@ ObjectDesc Button(int type, const std::string& name, const std::string& caption,
   d.x = x, d.y = y, d.w = w, d.h = h;
   d.line_width = 0;
   d.fill_color = WinRgb(255, 0, 0);
-  ObjectProperty p;
-  p.id = KW_TEXT;
-  p.value = p.text = caption;
-  d.properties.push_back(p);
+  testing::Keyword(d, KW_TEXT, caption);
   return d;
 }
 

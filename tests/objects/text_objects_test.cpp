@@ -25,18 +25,9 @@
 namespace folio {
 namespace {
 
+using testing::Keyword;
 using testing::PressAt;
 using testing::ReleaseAt;
-
-void Keyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0,
-             bool boolean = false) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  p.boolean = boolean;
-  d.properties.push_back(p);
-}
 
 ObjectDesc Desc(ObjectKind kind, const std::string& name, int x, int y, int w, int h) {
   ObjectDesc d;

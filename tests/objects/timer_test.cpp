@@ -17,14 +17,7 @@
 namespace folio {
 namespace {
 
-void AddKeyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  p.boolean = integer != 0;
-  d.properties.push_back(p);
-}
+using testing::Keyword;
 
 // Lets the event loop run for `ms`.
 void Spin(int ms) {
@@ -46,11 +39,11 @@ class TimerTest : public ::testing::Test {
     d.type = static_cast<int>(ObjectKind::kTimer);
     d.name = "Clock";
     d.w = d.h = 10;
-    AddKeyword(d, KW_INTERVAL, std::to_string(interval), interval);
-    AddKeyword(d, KW_OBJACTION, action);
-    AddKeyword(d, KW_VARNAME, "[elapsed]");
-    AddKeyword(d, KW_RUNONCE, run_once ? "1" : "0", run_once);
-    AddKeyword(d, KW_AUTOSTOP, auto_stop ? "1" : "0", auto_stop);
+    Keyword(d, KW_INTERVAL, std::to_string(interval), interval, interval != 0);
+    Keyword(d, KW_OBJACTION, action);
+    Keyword(d, KW_VARNAME, "[elapsed]");
+    Keyword(d, KW_RUNONCE, run_once ? "1" : "0", run_once, run_once);
+    Keyword(d, KW_AUTOSTOP, auto_stop ? "1" : "0", auto_stop, auto_stop);
     return dynamic_cast<TFolioTimer*>(CreateFolioObject(d, &bg));
   }
   testing::FakeStage stage;

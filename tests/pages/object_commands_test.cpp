@@ -23,10 +23,13 @@
 #include "pages/page_list.h"
 #include "publication/keywords.h"
 #include "publication/publication_model.h"
+#include "../objects/test_page.h"
 #include "qt_app.h"
 
 namespace folio {
 namespace {
+
+using testing::Keyword;
 
 ObjectDesc Obj(int type, const std::string& name, int x, int y, int w = 20, int h = 10) {
   ObjectDesc d;
@@ -34,14 +37,6 @@ ObjectDesc Obj(int type, const std::string& name, int x, int y, int w = 20, int 
   d.name = name;
   d.x = x, d.y = y, d.w = w, d.h = h;
   return d;
-}
-
-void Keyword(ObjectDesc& d, int id, const std::string& text, int32_t integer = 0) {
-  ObjectProperty p;
-  p.id = id;
-  p.value = p.text = text;
-  p.integer = integer;
-  d.properties.push_back(p);
 }
 
 // "Shared" stands on the master page (x 9), on "One" (x 5) and on "Two"
