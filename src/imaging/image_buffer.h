@@ -23,6 +23,19 @@ struct ImageBuffer {
   const uint8_t* AlphaRow(int y) const { return alpha.data() + static_cast<size_t>(y) * width; }
 };
 
+// Stores a pixel whose colour was multiplied by its alpha (as cairo and
+// libtiff's RGBA reader give it) as straight RGB.
+inline void StoreUnpremultiplied(uint8_t* rgb, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  const auto straight = [a](uint32_t c) {
+    if (a == 0 || a == 255) return static_cast<uint8_t>(c);
+    const uint32_t v = (c * 255 + a / 2) / a;
+    return static_cast<uint8_t>(v > 255 ? 255 : v);
+  };
+  rgb[0] = straight(r);
+  rgb[1] = straight(g);
+  rgb[2] = straight(b);
+}
+
 // What a decoder may allocate. A header claiming more fails before any
 // allocation. The defaults fit a page of any screen many times over.
 struct DecodeLimits {

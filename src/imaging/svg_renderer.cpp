@@ -122,15 +122,7 @@ bool RenderSvg(std::string_view text, int width, int height, ImageBuffer* out, s
       for (int x = 0; x < width; ++x, rgb += 3) {
         const uint32_t px = src[x];
         const uint32_t a = px >> 24;
-        uint32_t r = (px >> 16) & 255, g = (px >> 8) & 255, b = px & 255;
-        if (a != 0 && a != 255) {
-          r = std::min(255u, (r * 255 + a / 2) / a);
-          g = std::min(255u, (g * 255 + a / 2) / a);
-          b = std::min(255u, (b * 255 + a / 2) / a);
-        }
-        rgb[0] = static_cast<uint8_t>(r);
-        rgb[1] = static_cast<uint8_t>(g);
-        rgb[2] = static_cast<uint8_t>(b);
+        StoreUnpremultiplied(rgb, (px >> 16) & 255, (px >> 8) & 255, px & 255, a);
         alpha[x] = static_cast<uint8_t>(a);
       }
     }

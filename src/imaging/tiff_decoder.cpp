@@ -138,20 +138,10 @@ bool DecodeTiff(std::string_view bytes, const DecodeLimits& limits, ImageBuffer*
       uint8_t* rgb = out->Row(y);
       for (int x = 0; x < out->width; ++x, ++p, rgb += 3) {
         const uint32_t px = *p;
-        uint32_t r = TIFFGetR(px), g = TIFFGetG(px), b = TIFFGetB(px);
-        const uint32_t a = TIFFGetA(px);
-        if (alpha) {
-          // The RGBA reader gives colours multiplied by alpha; undo it.
-          out->AlphaRow(y)[x] = static_cast<uint8_t>(a);
-          if (a != 0 && a != 255) {
-            r = std::min(255u, (r * 255 + a / 2) / a);
-            g = std::min(255u, (g * 255 + a / 2) / a);
-            b = std::min(255u, (b * 255 + a / 2) / a);
-          }
-        }
-        rgb[0] = static_cast<uint8_t>(r);
-        rgb[1] = static_cast<uint8_t>(g);
-        rgb[2] = static_cast<uint8_t>(b);
+        // Without an alpha plane the colours are taken as they come.
+        const uint32_t a = alpha ? TIFFGetA(px) : 255;
+        if (alpha) out->AlphaRow(y)[x] = static_cast<uint8_t>(a);
+        StoreUnpremultiplied(rgb, TIFFGetR(px), TIFFGetG(px), TIFFGetB(px), a);
       }
     }
   }
